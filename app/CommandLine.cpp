@@ -1,0 +1,96 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+engine::Result<PrefsAssignment> ParsePrefsAssignment(const std::string& text) {
+    using R = engine::Result<PrefsAssignment>;
+    const auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) return R::Fail("expected KEY=TYPE:VALUE, got '" + text + "'");
+    PrefsAssignment a;
+    a.key = text.substr(0, eq);
+    const std::string rest = text.substr(eq + 1);
+    const auto colon = rest.find(':');
+    if (colon == std::string::npos) return R::Fail("expected TYPE:VALUE after '" + a.key + "=' (int, float or string)");
+    const std::string type = rest.substr(0, colon);
+    const std::string value = rest.substr(colon + 1);
+    if (type == "int") {
+        errno = 0;
+        char* end = nullptr;
+        const long long v = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno == ERANGE || v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max())
+            return R::Fail("'" + value + "' is not a 32-bit integer (key " + a.key + ")");
+        a.type = PrefsAssignment::Type::Int;
+        a.intValue = static_cast<std::int32_t>(v);
+    } else if (type == "float") {
+        errno = 0;
+        char* end = nullptr;
+        const float v = std::strtof(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+            return R::Fail("'" + value + "' is not a finite number (key " + a.key + ")");
+        a.type = PrefsAssignment::Type::Float;
+        a.floatValue = v;
+    } else if (type == "string") {
+        a.type = PrefsAssignment::Type::String;
+        a.stringValue = value;
+    } else {
+        return R::Fail("unknown type '" + type + "' for key " + a.key + " (int, float or string)");
+    }
+    return a;
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
+    CLI::App app{"Slingfall: drag, aim and fling the ball to knock every target down.", "slingfall"};
+    app.set_help_flag("--help", "Show this help and exit");
+    std::string size;
+    std::vector<std::string> prefs;
+    std::uint64_t seed = 0;
+    app.add_flag("--headless", out.headless, "No window, no GL, no audio device; fixed frame time 1/60 s");
+    app.add_option("--frames", out.frames,
+                   "Stop after N frames (headless default: 600 frames, or until the app exits)")
+        ->check(CLI::NonNegativeNumber);
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator (default: clock; headless 1)");
+    app.add_option("--size", size, "Window or headless screen size WxH (default 1080x1920 headless, 540x960 window)");
+    app.add_option("--data-dir", out.dataDir, "Where the key-value store lives (default $XDG_DATA_HOME/slingfall)");
+    app.add_option("--assets", out.assets, "Asset root (default: the installed or source assets/)");
+    app.add_option("--assets-overlay", out.assetsOverlay, "Files here replace those of the same path in the asset root");
+    app.add_option("--prefs-set", prefs, "KEY=int:V, KEY=float:V or KEY=string:V written into the store before start-up (repeatable)");
+    app.add_flag("--prefs-dump", out.prefsDump, "Print the whole key-value store as JSON on stdout after the run");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        fmt::print("{}", app.help());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        fmt::print(stderr, "slingfall: {}\nRun 'slingfall --help' for the options.\n", e.what());
+        return 2;
+    }
+    if (*seedOpt) out.seed = seed;
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w <= 0 ||
+            h <= 0 || w > 16384 || h > 16384) {
+            fmt::print(stderr, "slingfall: --size: expected WxH with 1..16384 pixels each, got '{}'\n", size);
+            return 2;
+        }
+        out.width = w;
+        out.height = h;
+    }
+    for (const auto& p : prefs) {
+        auto a = ParsePrefsAssignment(p);
+        if (!a) {
+            fmt::print(stderr, "slingfall: --prefs-set: {}\n", a.Error());
+            return 2;
+        }
+        out.prefsSet.push_back(std::move(a.Value()));
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of `slingfall` (see CLI.md for the contract).
+
+#include "engine/core/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PrefsAssignment {
+    enum class Type { Int, Float, String };
+    std::string key;
+    Type type = Type::Int;
+    std::int32_t intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
+struct AppOptions {
+    bool headless = false;
+    std::int64_t frames = -1;  // -1: not given
+    std::optional<std::uint64_t> seed;
+    int width = 0, height = 0;  // 0: the mode's default
+    std::filesystem::path dataDir;
+    std::filesystem::path assets;
+    std::filesystem::path assetsOverlay;
+    std::vector<PrefsAssignment> prefsSet;
+    bool prefsDump = false;
+};
+
+// "KEY=int:5", "KEY=float:0.5", "KEY=string:text".
+engine::Result<PrefsAssignment> ParsePrefsAssignment(const std::string& text);
+
+// Parses argv. Answers the exit code to stop with (0 after --help, 2 for a bad command line,
+// with the message written), or nothing to go on and run.
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out);

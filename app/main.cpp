@@ -1,0 +1,95 @@
+// slingfall: the game's executable. Parses the command line, builds the engine, boots the
+// game scene and runs it.
+
+#include "app/CommandLine.h"
+#include "engine/Engine.h"
+#include "engine/app/HeadlessApp.h"
+#include "game/core/GameTypes.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "slingfall";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/slingfall";
+    return fs::current_path() / ".slingfall";
+}
+
+fs::path DefaultAssets(const char* argv0) {
+    // Installed layout first (bin/../share/slingfall/assets), then the source tree.
+    std::error_code ec;
+    const fs::path exe = fs::canonical("/proc/self/exe", ec);
+    const fs::path base = ec ? fs::path(argv0).parent_path() : exe.parent_path();
+    const fs::path installed = base / "../share/slingfall/assets";
+    if (fs::is_directory(installed, ec)) return installed;
+    return SLINGFALL_SOURCE_ASSETS;
+}
+
+void ApplyPrefs(engine::KeyValueStore& store, const std::vector<PrefsAssignment>& prefs) {
+    for (const auto& p : prefs) {
+        switch (p.type) {
+            case PrefsAssignment::Type::Int: store.SetInt(p.key, p.intValue); break;
+            case PrefsAssignment::Type::Float: store.SetFloat(p.key, p.floatValue); break;
+            case PrefsAssignment::Type::String: store.SetString(p.key, p.stringValue); break;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions opts;
+    if (auto exit = ParseCommandLine(argc, argv, opts)) return *exit;
+
+    if (!opts.headless) {
+        // The desktop window arrives with the renderer; until then every run is headless.
+        fmt::print(stderr, "slingfall: no window yet in this build; running headless\n");
+        opts.headless = true;
+    }
+
+    engine::EngineOptions eo;
+    eo.headless = opts.headless;
+    eo.seed = opts.seed.value_or(opts.headless ? 1u
+                                               : static_cast<std::uint64_t>(
+                                                     std::chrono::steady_clock::now().time_since_epoch().count()));
+    eo.assetRoot = opts.assets.empty() ? DefaultAssets(argv[0]) : opts.assets;
+    eo.assetOverlay = opts.assetsOverlay;
+    eo.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
+    eo.screenWidth = opts.width > 0 ? opts.width : (opts.headless ? 1080 : 540);
+    eo.screenHeight = opts.height > 0 ? opts.height : (opts.headless ? 1920 : 960);
+
+    std::error_code ec;
+    if (!fs::is_directory(eo.assetRoot, ec)) {
+        fmt::print(stderr, "slingfall: {}: the asset folder does not exist\n", eo.assetRoot.string());
+        return 1;
+    }
+    if (!eo.assetOverlay.empty() && !fs::is_directory(eo.assetOverlay, ec)) {
+        fmt::print(stderr, "slingfall: {}: the asset overlay folder does not exist\n", eo.assetOverlay.string());
+        return 1;
+    }
+
+    engine::Engine engine(eo);
+    RegisterGameTypes(engine);
+    ApplyPrefs(engine.GetStore(), opts.prefsSet);
+
+    if (!engine.Instantiate("Scenes/Game")) {
+        fmt::print(stderr, "slingfall: the game scene \"Scenes/Game\" could not be loaded from {}\n",
+                   eo.assetRoot.string());
+        return 1;
+    }
+
+    engine::HeadlessRunOptions run;
+    run.frames = opts.frames >= 0 ? opts.frames : 600;
+    engine::HeadlessApp(engine).Run(run);
+
+    if (opts.prefsDump) std::cout << engine.GetStore().ToJson().dump() << std::endl;
+    return engine.ExitCode();
+}

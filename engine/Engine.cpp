@@ -1,0 +1,101 @@
+#include "engine/Engine.h"
+
+namespace engine {
+
+namespace {
+// The engine that singletons resolve through. Set by construction and MakeCurrent, restored
+// when an engine goes away; never owns anything.
+thread_local Engine* t_current = nullptr;
+}  // namespace
+
+Engine::CurrentGuard::CurrentGuard(Engine* e) : _self(e), _previous(t_current) { t_current = e; }
+
+Engine::CurrentGuard::~CurrentGuard() {
+    if (t_current == _self) t_current = _previous;
+}
+
+Engine::Engine(const EngineOptions& options)
+    : _current(this),
+      _options(options),
+      _random(options.seed),
+      _store(_log),
+      _resources(_log),
+      _tasks(_clock, _log),
+      _tweens(_clock, _log),
+      _host(std::make_unique<OfflineHost>()),
+      _scene(*this, _objects) {
+    _input.SetScreenSize(options.screenWidth, options.screenHeight);
+    _resources.SetRoot(options.assetRoot);
+    _resources.SetOverlay(options.assetOverlay);
+    if (options.dataDir.empty())
+        _store.OpenInMemory();
+    else if (!_store.Open(options.dataDir / "prefs.sqlite3"))
+        _log.Error("Playing without saving: no store could be opened in {}", options.dataDir.string());
+}
+
+Engine::~Engine() = default;
+
+Engine* Engine::Current() { return t_current; }
+void Engine::MakeCurrent() { t_current = this; }
+
+void Engine::RunFrame(double deltaTime) {
+    _clock.BeginFrame(deltaTime);
+    _input.BeginFrame();
+    for (const HostMessage& m : _host->TakeMessages())
+        if (!SendMessage(m.to, m.method, m.text))
+            _log.Warning("Host message {} for '{}' dropped: no such active object", m.method, m.to);
+    _scene.RunStarts();
+    const int steps = _clock.TakeFixedSteps();
+    for (int i = 0; i < steps; ++i) {
+        _clock.BeginFixedStep();
+        _scene.RunFixedUpdate();
+        // The physics step and its contact callbacks come here.
+        _clock.EndFixedStep();
+    }
+    _scene.RunStarts();
+    _scene.RunUpdate();
+    _tasks.Tick();
+    _tweens.Tick();
+    _scene.RunLateUpdate();
+    _scene.ProcessDestroyQueue(_clock.TimePrecise());
+}
+
+SceneObject* Engine::Instantiate(std::string_view prefabPath, SceneObject* parent) {
+    auto prefab = _resources.LoadPrefab(prefabPath);
+    if (!prefab) return nullptr;
+    auto result = prefab->Instantiate(_scene, parent);
+    if (!result) {
+        _log.Error("{}", result.Error());
+        return nullptr;
+    }
+    return result.Value();
+}
+
+void Engine::SetHost(std::unique_ptr<IHost> host) {
+    if (host) _host = std::move(host);
+}
+
+bool Engine::SendMessage(std::string_view to, std::string_view method, std::string_view text) {
+    SceneObject* target = _scene.Find(to);
+    if (!target) return false;
+    // Copy the list: a handler may add components.
+    std::vector<ObjectRef<Component>> targets;
+    for (const auto& c : target->Components()) targets.emplace_back(c.get());
+    for (auto& ref : targets)
+        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled())
+            _scene.Call(*c, "OnMessage", [&](Component& comp) { comp.OnMessage(method, text); });
+    return true;
+}
+
+void Engine::Shutdown() {
+    if (_shutDown) return;
+    _shutDown = true;
+    _scene.NotifyApplicationQuit();
+    _store.Save();
+}
+
+void Engine::OnObjectDeactivated(const Component& c) { _tasks.OnOwnerDeactivated(c); }
+
+void Engine::OnComponentRemoved(const Component& c) { _tasks.OnOwnerRemoved(c); }
+
+}  // namespace engine

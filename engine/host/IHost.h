@@ -1,0 +1,79 @@
+#pragma once
+// IHost: the platform around the game (on Android, the activity and its publishing SDK).
+//
+// The game calls the host by method name with int, bool or text arguments and gets an int,
+// bool or text answer (or nothing). The host answers later by messages: a method name and one
+// text, addressed to a scene object ("InlandSdk" unless said otherwise). Messages may be
+// posted from any thread; the engine delivers them on the main thread at the start of a frame,
+// to every component of the addressed object (Component::OnMessage).
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+using HostValue = std::variant<std::monostate, int, bool, std::string>;
+
+struct HostMessage {
+    std::string method;
+    std::string text;
+    std::string to = "InlandSdk";
+};
+
+class IHost {
+public:
+    virtual ~IHost() = default;
+
+    // A call into the platform. Unknown methods answer nothing (std::monostate).
+    virtual HostValue Call(std::string_view method, const std::vector<HostValue>& args) = 0;
+
+    // Messages for the game; thread-safe.
+    void Post(HostMessage message) {
+        std::lock_guard lock(_mutex);
+        _inbox.push_back(std::move(message));
+    }
+    // Taken by the engine on the main thread, oldest first.
+    std::vector<HostMessage> TakeMessages() {
+        std::lock_guard lock(_mutex);
+        return std::exchange(_inbox, {});
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<HostMessage> _inbox;
+};
+
+// Readers of answers: a missing or differently typed answer gives the fallback.
+inline int HostInt(const HostValue& v, int fallback = 0) {
+    return std::holds_alternative<int>(v) ? std::get<int>(v) : fallback;
+}
+inline bool HostBool(const HostValue& v, bool fallback = false) {
+    return std::holds_alternative<bool>(v) ? std::get<bool>(v) : fallback;
+}
+inline std::string HostText(const HostValue& v, std::string fallback = {}) {
+    return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : fallback;
+}
+
+// The host of a build with no platform around it: answers every call with nothing (so the
+// game's defaults apply) and keeps a record of the calls.
+class OfflineHost : public IHost {
+public:
+    struct CallRecord {
+        std::string method;
+        std::vector<HostValue> args;
+    };
+    HostValue Call(std::string_view method, const std::vector<HostValue>& args) override {
+        _calls.push_back({std::string(method), args});
+        return {};
+    }
+    const std::vector<CallRecord>& Calls() const { return _calls; }
+
+private:
+    std::vector<CallRecord> _calls;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/resources/Resources.h"
+
+#include "engine/core/Json.h"
+#include "engine/log/Log.h"
+
+#include <cstring>
+
+#include <fstream>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::string Resources::CheckPath(std::string_view path) {
+    if (path.empty()) return "empty path";
+    if (path.size() > 512) return "path longer than 512 characters";
+    if (path.front() == '/') return "absolute path";
+    for (char ch : path) {
+        if (static_cast<unsigned char>(ch) < 0x20) return "control character in path";
+        if (ch == '\\') return "backslash in path";
+        if (ch == ':') return "colon in path";
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto slash = path.find('/', start);
+        const auto part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty()) return "empty path segment";
+        if (part == "." || part == "..") return "'.' or '..' in path";
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return {};
+}
+
+std::optional<fs::path> Resources::Locate(std::string_view path,
+                                          std::initializer_list<std::string_view> extensions) const {
+    if (!CheckPath(path).empty()) return std::nullopt;
+    for (const fs::path* base : {&_overlay, &_root}) {
+        if (base->empty()) continue;
+        for (std::string_view ext : extensions) {
+            fs::path candidate = *base / (std::string(path) + std::string(ext));
+            std::error_code ec;
+            if (fs::is_regular_file(candidate, ec)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Resources::Exists(std::string_view path) const {
+    return Locate(path, {".json", ".bytes", ".txt", ".png", ".wav", ".ogg", ""}).has_value();
+}
+
+std::optional<std::string> Resources::ReadFile(const fs::path& file) const {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) {
+        _log.Error("Can't read resource file {}: {}", file.string(), ec.message());
+        return std::nullopt;
+    }
+    if (size > kMaxFileBytes) {
+        _log.Error("Resource file {} is {} bytes, more than the {} allowed", file.string(), size, kMaxFileBytes);
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (!in.read(data.data(), static_cast<std::streamsize>(size))) {
+        _log.Error("Can't read resource file {}", file.string());
+        return std::nullopt;
+    }
+    return data;
+}
+
+namespace {
+std::optional<fs::path> LocateOrWarn(const Resources& res, Log& log, std::string_view path,
+                                     std::initializer_list<std::string_view> exts) {
+    if (auto why = Resources::CheckPath(path); !why.empty()) {
+        log.Error("Resource path '{}' refused: {}", path, why);
+        return std::nullopt;
+    }
+    auto file = res.Locate(path, exts);
+    if (!file) log.Warning("Resource not found: {}", path);
+    return file;
+}
+}  // namespace
+
+std::optional<std::vector<std::byte>> Resources::LoadBytes(std::string_view path) const {
+    auto file = LocateOrWarn(*this, _log, path, {".bytes", ""});
+    if (!file) return std::nullopt;
+    auto data = ReadFile(*file);
+    if (!data) return std::nullopt;
+    std::vector<std::byte> bytes(data->size());
+    std::memcpy(bytes.data(), data->data(), data->size());
+    return bytes;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) const {
+    auto file = LocateOrWarn(*this, _log, path, {".txt", ".json", ""});
+    if (!file) return std::nullopt;
+    return ReadFile(*file);
+}
+
+std::shared_ptr<const Prefab> Resources::LoadPrefab(std::string_view path) {
+    if (auto it = _prefabs.find(path); it != _prefabs.end()) return it->second;
+    auto file = LocateOrWarn(*this, _log, path, {".json"});
+    if (!file) return nullptr;
+    auto text = ReadFile(*file);
+    if (!text) return nullptr;
+    auto parsed = Prefab::Parse(*text, file->string());
+    if (!parsed) {
+        _log.Error("{}", parsed.Error());
+        return nullptr;
+    }
+    auto prefab = std::make_shared<const Prefab>(std::move(parsed.Value()));
+    _prefabs.emplace(std::string(path), prefab);
+    return prefab;
+}
+
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) const {
+    auto file = LocateOrWarn(*this, _log, path, {".json"});
+    if (!file) return std::nullopt;
+    auto text = ReadFile(*file);
+    if (!text) return std::nullopt;
+    auto json = ParseJson(*text, file->string());
+    if (!json) {
+        _log.Error("{}", json.Error());
+        return std::nullopt;
+    }
+    return std::move(json.Value());
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Resources: loads assets by path without extension ("Config/BallSkin",
+// "Prefabs/Level/Level_3_2") from the asset root, with an optional overlay folder whose files
+// replace those of the same path. A missing resource answers nothing and logs a warning.
+//
+// Paths are outside input (they come from tables and levels): only relative paths of plain
+// names are accepted, never "..", absolute paths, backslashes or control characters.
+
+#include "engine/core/Result.h"
+#include "engine/scene/Prefab.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+class Resources {
+public:
+    explicit Resources(Log& log) : _log(log) {}
+
+    void SetRoot(std::filesystem::path root) { _root = std::move(root); ClearCache(); }
+    void SetOverlay(std::filesystem::path overlay) { _overlay = std::move(overlay); ClearCache(); }
+    const std::filesystem::path& Root() const { return _root; }
+    const std::filesystem::path& Overlay() const { return _overlay; }
+
+    // Why `path` is not an acceptable resource path, or empty when it is.
+    static std::string CheckPath(std::string_view path);
+
+    // The file for `path` with the first extension that exists (overlay first, then root).
+    std::optional<std::filesystem::path> Locate(std::string_view path,
+                                                std::initializer_list<std::string_view> extensions) const;
+    bool Exists(std::string_view path) const;
+
+    // Raw bytes of "path.bytes" (or "path" itself).
+    std::optional<std::vector<std::byte>> LoadBytes(std::string_view path) const;
+    // Text of "path.txt", "path.json" (or "path" itself).
+    std::optional<std::string> LoadText(std::string_view path) const;
+    // A prefab "path.json", parsed once and cached. Parse errors are logged with the place.
+    std::shared_ptr<const Prefab> LoadPrefab(std::string_view path);
+    // Any JSON file "path.json", with the same error handling.
+    std::optional<nlohmann::json> LoadJson(std::string_view path) const;
+
+    void ClearCache() { _prefabs.clear(); }
+
+    // Files above this size are refused (a resource is never gigabytes).
+    static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
+
+private:
+    std::optional<std::string> ReadFile(const std::filesystem::path& file) const;
+
+    Log& _log;
+    std::filesystem::path _root;
+    std::filesystem::path _overlay;
+    std::map<std::string, std::shared_ptr<const Prefab>, std::less<>> _prefabs;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Clock: game time, frame time and the fixed step.
+//
+// Game time is the sum of frame times (seconds) and does not change within a frame. The fixed
+// step is 0.02 s; a frame consumes its accumulated time in at most `kMaxFixedStepsPerFrame`
+// steps, dropping the rest so a slow frame cannot spiral.
+
+#include <cstdint>
+
+namespace engine {
+
+class Clock {
+public:
+    static constexpr double kFixedDeltaTime = 0.02;  // seconds
+    static constexpr int kMaxFixedStepsPerFrame = 5;
+
+    // Game time at the start of this frame, seconds.
+    float Time() const { return static_cast<float>(_time); }
+    double TimePrecise() const { return _time; }
+    // Length of this frame, seconds.
+    float DeltaTime() const { return static_cast<float>(_deltaTime); }
+    float FixedDeltaTime() const { return static_cast<float>(kFixedDeltaTime); }
+    // Game time of the fixed step in progress (or the last one), seconds.
+    float FixedTime() const { return static_cast<float>(_fixedTime); }
+    // Frames begun so far; the first frame is 1.
+    std::uint64_t FrameCount() const { return _frame; }
+    // Fixed steps run so far.
+    std::uint64_t FixedStepCount() const { return _fixedSteps; }
+    bool InFixedStep() const { return _inFixedStep; }
+
+    // Requested frame rate (frames per second; -1 means the platform default). Headless runs
+    // ignore it and use their fixed frame time.
+    int TargetFrameRate() const { return _targetFrameRate; }
+    void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+
+    // Driven by the engine's frame loop.
+    void BeginFrame(double deltaTime);
+    // Number of fixed steps this frame must run (consumes the accumulator).
+    int TakeFixedSteps();
+    void BeginFixedStep();
+    void EndFixedStep() { _inFixedStep = false; }
+
+private:
+    double _time = 0;
+    double _deltaTime = 0;
+    double _accumulator = 0;
+    double _fixedTime = 0;
+    std::uint64_t _frame = 0;
+    std::uint64_t _fixedSteps = 0;
+    bool _inFixedStep = false;
+    int _targetFrameRate = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "game/core/FirstSetup.h"
+
+#include "engine/Engine.h"
+#include "game/core/Scheduler.h"
+
+void FirstSetup::Start() { RunStartupSequence(); }
+
+// The order is binding: each step may rely on those before it. Managers join at their number
+// as they are built:
+//   1 log filter  2 frame rate  3 configuration tables  4 wallet  5 reset allowance
+//   6 level manager and level-id handlers  7 skill  8 skins  9 diamond videos  10 line allowance
+//   11 reward windows  12 keys  13 lucky gift  14 always-present screens  15 first level
+//   16 background music  17 advertising  18 tutorial
+void FirstSetup::RunStartupSequence() {
+    engine::Engine& e = GetEngine();
+    // 1. From here on only errors are shown; warnings and information are still recorded.
+    e.GetLog().SetFilter(engine::LogLevel::Error);
+    // 2.
+    e.GetClock().SetTargetFrameRate(60);
+}
+
+void FirstSetup::Update() {
+    // 1. The only place where the shared scheduler advances.
+    Scheduler::Instance().Update();
+    // 2. Back key: save first, then leave.
+    engine::Engine& e = GetEngine();
+    if (e.GetInput().BackPressed()) {
+        e.GetStore().Save();
+        e.RequestQuit();
+    }
+}
+
+void FirstSetup::OnApplicationQuit() { GetEngine().GetStore().Save(); }

@@ -1,0 +1,108 @@
+// The slingfall executable: options, exit codes and the store round trip, through the real
+// start-up.
+
+#include "app/CommandLine.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/RunProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+using testing_support::RunSlingfall;
+using testing_support::TempDir;
+
+namespace {
+
+TEST(CommandLineTest, PrefsSetThenDumpRoundTripsThroughTheStore) {
+    TempDir dir;
+    const std::string data = (dir.Path() / "data").string();
+    auto r = RunSlingfall("--headless --frames 10 --data-dir " + data +
+                              " --prefs-set a=int:5 --prefs-set f=float:0.25 --prefs-set 's=string:two words'"
+                              " --prefs-dump",
+                          dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto dump = nlohmann::json::parse(r.out);
+    EXPECT_EQ(dump["a"], (nlohmann::json{{"type", "int"}, {"value", 5}}));
+    EXPECT_EQ(dump["f"]["type"], "float");
+    EXPECT_FLOAT_EQ(dump["f"]["value"].get<float>(), 0.25f);
+    EXPECT_EQ(dump["s"], (nlohmann::json{{"type", "string"}, {"value", "two words"}}));
+
+    // A second run keeps what the first one stored.
+    auto again = RunSlingfall("--headless --frames 1 --data-dir " + data + " --prefs-dump", dir.Path().string());
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(nlohmann::json::parse(again.out)["a"]["value"], 5);
+}
+
+struct BadRun {
+    const char* args;
+    int exitCode;
+    const char* message;
+};
+
+class CommandLineErrorTest : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(CommandLineErrorTest, AnswersWithExitCodeAndReason) {
+    TempDir dir;
+    auto r = RunSlingfall(std::string("--headless --frames 1 --data-dir ") + (dir.Path() / "d").string() + " " +
+                              GetParam().args,
+                          dir.Path().string());
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineErrorTest,
+                         ::testing::Values(BadRun{"--no-such-option", 2, "--no-such-option"},
+                                           BadRun{"--frames minus", 2, "--frames"},
+                                           BadRun{"--size 100", 2, "expected WxH"},
+                                           BadRun{"--prefs-set a=int:12x", 2, "not a 32-bit integer"},
+                                           BadRun{"--prefs-set a=bool:1", 2, "unknown type 'bool'"},
+                                           BadRun{"--prefs-set =int:1", 2, "expected KEY=TYPE:VALUE"},
+                                           BadRun{"--assets /nonexistent/assets", 1, "does not exist"}));
+
+TEST(CommandLineTest, HelpExitsZero) {
+    TempDir dir;
+    auto r = RunSlingfall("--help", dir.Path().string());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--prefs-dump"), std::string::npos);
+}
+
+TEST(CommandLineTest, MissingGameSceneIsExitOneWithTheReason) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "assets");
+    auto r = RunSlingfall("--headless --frames 1 --data-dir " + (dir.Path() / "d").string() + " --assets " +
+                              (dir.Path() / "assets").string(),
+                          dir.Path().string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Scenes/Game"), std::string::npos) << r.err;
+}
+
+TEST(CommandLineTest, CorruptStoreIsMovedAsideAndPlayStartsFromDefaults) {
+    TempDir dir;
+    const auto data = dir.Path() / "data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "prefs.sqlite3", std::ios::binary) << "this is not a database, just words and bytes";
+    auto r = RunSlingfall("--headless --frames 2 --data-dir " + data.string() + " --prefs-dump", dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::object());
+    bool aside = false;
+    for (const auto& f : std::filesystem::directory_iterator(data))
+        aside = aside || f.path().filename().string().rfind("prefs.sqlite3.corrupt-", 0) == 0;
+    EXPECT_TRUE(aside);
+    EXPECT_NE(r.err.find("corrupt"), std::string::npos) << r.err;
+}
+
+TEST(PrefsAssignmentTest, ParsesEachType) {
+    auto i = ParsePrefsAssignment("Level_Mode3=int:-4");
+    ASSERT_TRUE(i.Ok());
+    EXPECT_EQ(i.Value().key, "Level_Mode3");
+    EXPECT_EQ(i.Value().intValue, -4);
+    auto s = ParsePrefsAssignment("k=string:a=b:c");
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(s.Value().stringValue, "a=b:c");
+    EXPECT_FALSE(ParsePrefsAssignment("k=int:2147483648").Ok());
+    EXPECT_FALSE(ParsePrefsAssignment("k=float:nan").Ok());
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Scene objects, components, the frame order, activation and deferred destruction.
+
+#include "engine/Engine.h"
+#include "tests/support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+// Records every hook it receives into a shared journal as "name.Hook".
+class Recorder : public Component {
+public:
+    Recorder(SceneObject& o, std::vector<std::string>* journal, std::string name)
+        : Component(o), _journal(journal), _name(std::move(name)) {}
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void FixedUpdate() override { Log("FixedUpdate"); }
+    void Update() override { Log("Update"); }
+    void LateUpdate() override { Log("LateUpdate"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+
+private:
+    void Log(const char* hook) { _journal->push_back(_name + "." + hook); }
+    std::vector<std::string>* _journal;
+    std::string _name;
+};
+
+class SceneTest : public EngineTest {
+protected:
+    // The engine's teardown still records into the journal: end it first.
+    ~SceneTest() override { engine.reset(); }
+    std::vector<std::string> journal;
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+};
+
+TEST_F(SceneTest, HooksRunInFrameOrder) {
+    SceneObject* o = Scene().CreateObject("A");
+    o->AddComponent<Recorder>(&journal, "a");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+
+    // Frames of 1/60 s: the first fixed step (0.02 s) falls in frame 2.
+    RunFrames(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+    RunFrames(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+
+    // 60 frames of 1/60 s hold 50 fixed steps of 0.02 s.
+    RunFrames(58);
+    int fixed = 1;
+    for (const auto& line : Take()) fixed += line == "a.FixedUpdate";
+    EXPECT_EQ(fixed, 50);
+    EXPECT_EQ(engine->GetClock().FixedStepCount(), 50u);
+}
+
+TEST_F(SceneTest, UpdateRunsInCreationOrderAndNewComponentsWaitForStart) {
+    SceneObject* parent = Scene().CreateObject("P");
+    SceneObject* child = Scene().CreateObject("C", parent);
+    child->AddComponent<Recorder>(&journal, "child");
+    parent->AddComponent<Recorder>(&journal, "parent");
+    RunFrames(1);
+    Take();
+    RunFrames(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"child.FixedUpdate", "parent.FixedUpdate", "child.Update",
+                                                "parent.Update", "child.LateUpdate", "parent.LateUpdate"}));
+}
+
+TEST_F(SceneTest, ActivationDrivesEnableDisableAndAwakeWaitsForActive) {
+    SceneObject* root = Scene().CreateObject("Root");
+    SceneObject* child = Scene().CreateObject("Child", root);
+    root->SetActive(false);
+    auto* rec = child->AddComponent<Recorder>(&journal, "c");
+    EXPECT_TRUE(Take().empty()) << "no hook on an inactive branch";
+    EXPECT_FALSE(rec->IsActiveAndEnabled());
+
+    root->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    rec->SetEnabled(false);
+    rec->SetEnabled(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
+    RunFrames(2);
+    EXPECT_TRUE(Take().empty()) << "a disabled component gets no Start or Update";
+    rec->SetEnabled(true);
+    RunFrames(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnEnable", "c.Start", "c.FixedUpdate", "c.Update", "c.LateUpdate"}))
+        << "Start comes before the first fixed step";
+
+    // Reparenting under an inactive object deactivates.
+    SceneObject* off = Scene().CreateObject("Off");
+    off->SetActive(false);
+    child->SetParent(off);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
+    EXPECT_EQ(Scene().Find("Child"), nullptr) << "Find skips inactive objects";
+    EXPECT_EQ(Scene().FindIncludingInactive("Off/Child"), child);
+}
+
+TEST_F(SceneTest, DestroyIsDeferredAndRefsReadNullAfterwards) {
+    SceneObject* root = Scene().CreateObject("Root");
+    SceneObject* child = Scene().CreateObject("Child", root);
+    auto* rec = child->AddComponent<Recorder>(&journal, "c");
+    ObjectRef<SceneObject> rootRef = root;
+    ObjectRef<Recorder> recRef = rec;
+    RunFrames(1);
+    Take();
+
+    Scene().Destroy(root);
+    EXPECT_TRUE(rootRef) << "still there until the end of the frame";
+    EXPECT_TRUE(root->IsDestroyRequested());
+    RunFrames(1);
+    EXPECT_FALSE(rootRef);
+    EXPECT_FALSE(recRef);
+    EXPECT_EQ(recRef.Get(), nullptr);
+    const auto got = Take();
+    // Its last frame ran, then the removal hooks.
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2], "c.OnDisable");
+    EXPECT_EQ(got.back(), "c.OnDestroy");
+    EXPECT_EQ(Scene().ObjectCount(), 0u);
+    EXPECT_EQ(Scene().ComponentCount(), 0u);
+
+    // A reused slot does not revive an old ref.
+    SceneObject* fresh = Scene().CreateObject("Fresh");
+    EXPECT_FALSE(rootRef);
+    EXPECT_NE(ObjectRef<SceneObject>(fresh), rootRef);
+}
+
+TEST_F(SceneTest, DestroyWithDelayWaitsForGameTime) {
+    SceneObject* o = Scene().CreateObject("Later");
+    ObjectRef<SceneObject> ref = o;
+    Scene().Destroy(o, 0.5f);
+    RunSeconds(0.45);
+    EXPECT_TRUE(ref);
+    RunSeconds(0.1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(SceneTest, DestroyingAComponentLeavesTheObject) {
+    SceneObject* o = Scene().CreateObject("O");
+    auto* rec = o->AddComponent<Recorder>(&journal, "c");
+    Scene().Destroy(rec);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr) << "a component being destroyed is not found";
+    RunFrames(1);
+    EXPECT_EQ(o->Components().size(), 0u);
+    EXPECT_EQ(Scene().Find("O"), o);
+}
+
+class Thrower : public Component {
+public:
+    using Component::Component;
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(SceneTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+    Scene().CreateObject("T")->AddComponent<Thrower>();
+    Scene().CreateObject("R")->AddComponent<Recorder>(&journal, "r");
+    RunFrames(1);
+    EXPECT_TRUE(engine->GetLog().Contains("boom", LogLevel::Error));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "r.Update"), journal.end());
+}
+
+TEST_F(SceneTest, TransformParentingKeepsWorldPose) {
+    SceneObject* a = Scene().CreateObject("A");
+    a->GetTransform().SetPosition({10, 0, 0});
+    a->GetTransform().SetEulerAngles({0, 90, 0});
+    a->GetTransform().SetLocalScale({2, 2, 2});
+    SceneObject* b = Scene().CreateObject("B");
+    b->GetTransform().SetPosition({10, 0, 5});
+    b->SetParent(a);
+    const Vector3 world = b->GetTransform().Position();
+    EXPECT_NEAR(world.x, 10, 1e-4);
+    EXPECT_NEAR(world.z, 5, 1e-4);
+    // Yaw 90 turns +z into +x: B at +5 z in world is at -2.5 x in A's scaled frame.
+    const Vector3 local = b->GetTransform().LocalPosition();
+    EXPECT_NEAR(local.x, -2.5f, 1e-4);
+    EXPECT_NEAR(local.z, 0, 1e-4);
+    EXPECT_NEAR(a->GetTransform().Forward().x, 1, 1e-5);
+
+    b->SetParent(nullptr, false);
+    EXPECT_NEAR(b->GetTransform().Position().x, -2.5f, 1e-4) << "without worldPositionStays the local values stay";
+    // A cycle is refused.
+    a->SetParent(b);
+    a->GetTransform();
+    b->SetParent(a);
+    EXPECT_EQ(a->Parent(), b);
+    EXPECT_EQ(b->Parent(), nullptr);
+    EXPECT_TRUE(engine->GetLog().Contains("own descendant", LogLevel::Error));
+}
+
+TEST_F(SceneTest, SiblingOrderAndPaths) {
+    SceneObject* p = Scene().CreateObject("P");
+    SceneObject* a = Scene().CreateObject("a", p);
+    SceneObject* b = Scene().CreateObject("b", p);
+    SceneObject* c = Scene().CreateObject("c", b);
+    b->SetAsFirstSibling();
+    EXPECT_EQ(p->Child(0), b);
+    EXPECT_EQ(p->Child(1), a);
+    EXPECT_EQ(p->Find("b/c"), c);
+    EXPECT_EQ(c->Path(), "P/b/c");
+    EXPECT_EQ(Scene().Find("P/b/c"), c);
+    EXPECT_EQ(Scene().Find("c"), c);
+    EXPECT_EQ(p->Find("b/x"), nullptr);
+}
+
+TEST(EulerTest, RoundTripsCommonAngles) {
+    const Vector3 cases[] = {{0, 0, 0}, {0, 90, 0}, {30, 45, 60}, {0, 270, 10}, {350, 10, 0}};
+    for (const Vector3& e : cases) {
+        const Vector3 back = math::EulerAngles(math::Euler(e));
+        const Quaternion q1 = math::Euler(e), q2 = math::Euler(back);
+        EXPECT_NEAR(std::abs(glm::dot(q1, q2)), 1.0f, 1e-5) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// Runs the real `slingfall` executable for scenario tests and captures what it prints.
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace testing_support {
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;  // stdout
+    std::string err;  // stderr
+};
+
+inline std::string ReadAll(const std::string& path) {
+    std::string s;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::array<char, 4096> buf;
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) s.append(buf.data(), n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+// `args` is passed through the shell; quote anything with spaces yourself.
+inline ProcessResult RunSlingfall(const std::string& args, const std::string& workDir) {
+    const std::string errFile = workDir + "/stderr.txt";
+    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + SLINGFALL_BINARY + " " + args + " 2>" + errFile;
+    ProcessResult r;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf;
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        const int status = ::pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    r.err = ReadAll(errFile);
+    return r;
+}
+
+}  // namespace testing_support
