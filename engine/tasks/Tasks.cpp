@@ -200,14 +200,26 @@ bool Tasks::IsDue(RoutineEntry& r, double now, std::uint64_t frame) {
     switch (r.context.wait) {
         case Wait::Seconds: return r.dueTime <= now + kDueTolerance;
         case Wait::Frames: return frame >= r.dueFrame;
-        case Wait::Until:
+        case Wait::Until: {
+            // Flagged as running while the predicate runs: if it stops this very routine, the
+            // predicate must not be destroyed under itself.
+            bool ready = true;
+            r.running = true;
             try {
-                return !r.context.until || r.context.until();
+                ready = !r.context.until || r.context.until();
             } catch (...) {
+                r.running = false;
                 LogException(r, std::current_exception());
                 EndEntry(r);
                 return false;
             }
+            r.running = false;
+            if (r.dead) {
+                DestroyFrame(r);
+                return false;
+            }
+            return ready;
+        }
         case Wait::None: return true;
     }
     return true;

@@ -11,7 +11,8 @@
 //
 // Delayed calls run a function once (`Invoke`) or periodically (`InvokeRepeating`) on game
 // time. They keep running while the owner's object is inactive and are cancelled when the owner
-// is destroyed.
+// is destroyed. An exception escaping a call is logged with the call's name and the owner's
+// path; a repeating call keeps its schedule.
 //
 // Timing rules, all in game time (Clock::TimePrecise):
 // - "due at t" means: runs in the first Tick whose time is >= t (with a 1 ns tolerance, so
@@ -21,8 +22,6 @@
 // - Work cancelled during a Tick does not run in it.
 // - In a Tick, routines are resumed first (in start order), then calls run (in creation order).
 
-#include "engine/scene/Object.h"
-#include "engine/scene/ObjectRef.h"
 #include "engine/tasks/Routine.h"
 
 #include <cstddef>
@@ -64,8 +63,8 @@ public:
 
     // --- routines ----------------------------------------------------------------------------
     // Runs `routine` now up to its first wait. Refused (error line, null handle, the routine's
-    // frame destroyed unrun) when the owner's object is inactive. The handle is null as well
-    // when the routine finished without waiting.
+    // frame destroyed unrun) when the owner's object is inactive. A routine that finished
+    // without waiting leaves a stale handle (IsRunning is false).
     RoutineHandle Start(Component& owner, Routine routine);
     // Stops a routine. Called from inside that routine, it runs on to its next wait and ends
     // there.

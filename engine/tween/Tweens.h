@@ -130,7 +130,8 @@ public:
     // Every tween whose target is `target`; returns how many.
     std::size_t KillAll(const SceneObject& target, bool complete = false);
     bool IsPlaying(TweenHandle handle) const;
-    // Tweens alive.
+    // Tweens alive. One whose target has just been destroyed counts until the next Tick
+    // drops it (IsPlaying already says false).
     std::size_t Count() const { return _live; }
 
     // --- frame loop --------------------------------------------------------------------------

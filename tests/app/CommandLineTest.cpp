@@ -41,6 +41,8 @@ struct BadRun {
     const char* message;
 };
 
+void PrintTo(const BadRun& b, std::ostream* os) { *os << b.args; }
+
 class CommandLineErrorTest : public ::testing::TestWithParam<BadRun> {};
 
 TEST_P(CommandLineErrorTest, AnswersWithExitCodeAndReason) {

@@ -76,6 +76,8 @@ struct BadPrefab {
     const char* expected;  // fragment of the error
 };
 
+void PrintTo(const BadPrefab& b, std::ostream* os) { *os << b.expected; }
+
 class PrefabErrorTest : public PrefabTest, public ::testing::WithParamInterface<BadPrefab> {};
 
 TEST_P(PrefabErrorTest, IsRejectedWithPlaceAndReasonAndLeavesNothing) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -113,7 +112,12 @@ protected:
         return out;
     }
 
+    // Engine first: routines still running at the end write into the counters below.
+    ~TasksTest() override { engine.reset(); }
+
     std::vector<std::string> journal;
+    int destroyed = 0;  // Sentinels of routine frames gone
+    int counts[3] = {};
     SceneObject* object = nullptr;
     SceneObject* holder = nullptr;
     FrameMarker* marker = nullptr;
@@ -182,7 +186,6 @@ Routine Parent(FrameMarker& m, int* destroyed) {
 }
 
 TEST_F(TasksTest, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
-    int destroyed = 0;
     const RoutineHandle h = T().Start(*marker, Parent(*marker, &destroyed));
     // Start runs synchronously up to the first wait, which is inside the child.
     EXPECT_EQ(Events(), (std::vector<std::string>{"parent-begin@0", "child-begin@0"}));
@@ -193,6 +196,14 @@ TEST_F(TasksTest, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
                                                   "parent-after-child@30", "parent-end@31"}));
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(T().IsRunning(h));
+    EXPECT_EQ(T().RoutineCount(), 0u);
+
+    // Stopped while inside the child: the child's frame goes with the parent's (the sanitizer
+    // build would report it leaking otherwise).
+    const RoutineHandle h2 = T().Start(*marker, Parent(*marker, &destroyed));
+    RunFrames(5);
+    T().Stop(h2);
+    EXPECT_EQ(destroyed, 2);
     EXPECT_EQ(T().RoutineCount(), 0u);
 }
 
@@ -222,7 +233,6 @@ Routine Unreachable(FrameMarker& m) {
 }
 
 TEST_F(TasksTest, ExceptionsReachTheAwaitingParentOrEndTheRoutineWithAnErrorLine) {
-    int destroyed = 0;
     T().Start(*marker, Catcher(*marker, &destroyed));
     T().Start(*host, Uncaught(&destroyed));
     T().Start(*marker, Unreachable(*marker));
@@ -238,7 +248,8 @@ TEST_F(TasksTest, ExceptionsReachTheAwaitingParentOrEndTheRoutineWithAnErrorLine
 }
 
 TEST_F(TasksTest, DeactivationAndDestructionStopRoutinesAndDestroyTheirFrames) {
-    int countA = 0, countB = 0, destroyed = 0;
+    int& countA = counts[0];
+    int& countB = counts[1];
     // A's object is deactivated through its parent; B's is destroyed.
     SceneObject* other = Scene().CreateObject("Other");
     Host* b = other->AddComponent<Host>();
@@ -302,7 +313,9 @@ Routine StopsItself(Tasks& tasks, RoutineHandle* self, FrameMarker& m) {
 }
 
 TEST_F(TasksTest, StopStopAllAndSelfStop) {
-    int a = 0, b = 0, c = 0, destroyed = 0;
+    int& a = counts[0];
+    int& b = counts[1];
+    int& c = counts[2];
     const RoutineHandle ha = T().Start(*host, CountFrames(&a, &destroyed));
     T().Start(*host, CountFrames(&b, &destroyed));
     T().Start(*marker, CountFrames(&c, &destroyed));
