@@ -1,0 +1,162 @@
+#pragma once
+// Private to engine/physics: the Bullet side of the world. Only .cpp files of this folder
+// include it; no public header does, so game code never sees a Bullet type.
+
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/ObjectRef.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+struct BodyState;
+struct ColliderState;
+
+enum class RecordKind { Body, Static, Trigger };
+
+// One Bullet collision object: a Rigidbody's body, a static collider or a trigger volume.
+// Its id is stable for its life and keys the touching pairs.
+struct Record {
+    std::uint32_t id = 0;
+    RecordKind kind = RecordKind::Static;
+    BodyState* body = nullptr;          // the body (Body), or the body a trigger belongs to
+    ColliderState* collider = nullptr;  // Static and Trigger
+    std::unique_ptr<btCollisionObject> object;
+    int layer = 0;
+    std::uint64_t signature = 0;  // the transform chain as last synchronised
+    bool inWorld = false;
+    bool dirty = true;            // must be (re)built before the next step or query
+};
+
+struct ColliderState {
+    Collider* collider = nullptr;
+    BodyState* body = nullptr;  // the body it belongs to (as a shape or a trigger); null: static
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<Record> standalone;  // static and trigger colliders
+    btVector3 baseHalf{0.5f, 0.5f, 0.5f};  // unscaled half extents, for the margin
+    btVector3 scaling{1, 1, 1};
+    std::uint64_t relSignature = 0;  // chain from the collider's object up to the body's object
+    bool shapeDirty = true;
+};
+
+struct BodyState {
+    Rigidbody* rigidbody = nullptr;
+    Record record;
+    std::vector<ColliderState*> solids;    // compound children, in order
+    std::vector<ColliderState*> triggers;  // triggers that follow this body
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> empty;
+    std::unique_ptr<btDefaultMotionState> motion;
+    bool directShape = false;     // the single solid's shape is the body's shape
+    bool restartAtRest = false;   // kinematic -> dynamic: start without velocity
+    int depth = 0;                // in the scene tree, for parent-first write-back
+    Vector3 preVelocity{0};       // linear velocity at the start of the step
+    Vector3 lastPosition{0};
+    float belowSleepTime = 0;     // seconds the energy stayed below the threshold
+    btRigidBody* Body() const { return static_cast<btRigidBody*>(record.object.get()); }
+};
+
+// A contact pair, record ids ordered (a < b).
+struct PairSide {
+    std::uint32_t record = 0;
+    ObjectRef<Collider> collider;
+    ObjectRef<Rigidbody> body;
+};
+struct RawContact {
+    Vector3 point{0};
+    Vector3 normal{0, 1, 0};  // towards side a
+    float separation = 0;
+    ObjectRef<Collider> colliderA, colliderB;
+};
+struct PairState {
+    PairSide a, b;
+    bool trigger = false;
+};
+enum class EventType { Enter, Stay, Exit };
+struct ContactEvent {
+    EventType type = EventType::Enter;
+    PairState pair;
+    std::vector<RawContact> contacts;
+    Vector3 velocityA{0}, velocityB{0};
+    bool toA = true, toB = true;
+};
+
+// Decides which overlapping objects Bullet pairs: the layer matrix both ways, never two parts
+// of one body, triggers only with a body on one side, solids only with a dynamic body.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldImpl {
+    explicit WorldImpl(PhysicsWorld& owner);
+    ~WorldImpl();
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<std::unique_ptr<BodyState>> bodies;          // in order of entry
+    std::vector<BodyState*> writeOrder;                        // parents before children
+    std::vector<std::unique_ptr<ColliderState>> colliders;  // in order of entry
+    std::uint32_t nextId = 1;
+    std::uint32_t matrix[PhysicsWorld::kLayerCount];
+    bool dirty = false;
+    bool orderDirty = false;
+    std::uint64_t steps = 0;
+    float lastDt = 0.02f;
+
+    std::map<std::uint64_t, PairState> touching;
+    std::vector<ContactEvent> events;
+
+    // Building.
+    void Flush();
+    void BuildBody(BodyState& b);
+    void BuildStandalone(ColliderState& c);
+    void RemoveFromBullet(Record& r);
+    void DropRecord(Record& r);  // leaves the world: pending exits for the pairs it was in
+    void RebuildShape(ColliderState& c);
+    void Attach(ColliderState& c);
+    void Reattach(ColliderState& c, BodyState* newBody);
+    BodyState* NearestBody(const SceneObject& o, const Rigidbody* except) const;
+    BodyState* Find(const Rigidbody& rb) const;
+
+    // Stepping.
+    void SyncIn(float dt);
+    void SyncBody(BodyState& b, float dt, bool stepping);
+    void SyncStandalone(ColliderState& c);
+    void SyncOut(float dt);
+    void CollectContacts();
+    bool UpdateGeometry(ColliderState& c, const BodyState* b, btTransform* rel);
+    void ApplyMassProps(BodyState& b);
+
+    Collider* ColliderOf(const Record& r, int childIndex) const;
+    PairSide SideOf(const Record& r, int childIndex) const;
+    int FilterMask(int layer) const { return static_cast<int>(matrix[layer & 31]); }
+    static int FilterGroup(int layer) { return static_cast<int>(1u << (layer & 31)); }
+};
+
+// The chain of transforms from `o` up to the root (or up to, not including, `stop`): changes
+// when any of them is moved, or the object is re-parented.
+std::uint64_t ChainSignature(const SceneObject& o, const SceneObject* stop = nullptr);
+
+// Bullet's per-second damping that gives drag `d` as the per-step factor (1 - d * dt).
+btScalar BulletDamping(float drag, float dt);
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,162 @@
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/scene/Prefab.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+#include <cstring>
+
+namespace physics_test {
+namespace {
+
+class PhysicsWorldTest : public PhysicsTest {
+protected:
+    engine::Result<engine::SceneObject*> Load(const std::string& json) {
+        auto prefab = engine::Prefab::Parse(json, "Prefabs/Test/Stack");
+        EXPECT_TRUE(prefab) << prefab.Error();
+        return prefab.Value().Instantiate(Scene());
+    }
+};
+
+TEST_F(PhysicsWorldTest, DefaultsAreEngineLike) {
+    EXPECT_EQ(Physics().Gravity(), Vector3(0, -9.81f, 0));
+    EXPECT_EQ(Physics().CollisionMask(0), engine::PhysicsWorld::kAllLayers);
+    // The frame loop steps the world in fixed steps of 0.02 s: one second is 50 steps.
+    RunSeconds(1);
+    EXPECT_EQ(Physics().StepCount(), 50u);
+}
+
+TEST_F(PhysicsWorldTest, PrefabBuildsBodiesFromItsFields) {
+    auto root = Load(R"({"name": "Crate", "position": [0, 3, 0],
+        "components": [{"type": "Rigidbody", "Mass": 4, "Drag": 0.1, "IsKinematic": false, "Velocity": [1, 0, 0]},
+                       {"type": "BoxCollider", "Size": [1, 2, 1], "Center": [0, 0.5, 0], "Friction": 0.2}],
+        "children": [{"name": "Cap", "position": [0, 1, 0],
+                      "components": [{"type": "CapsuleCollider", "Radius": 0.3, "Height": 1.2, "Direction": 0},
+                                     {"type": "SphereCollider", "Radius": 0.4, "IsTrigger": true}]}]})");
+    ASSERT_TRUE(root) << root.Error();
+    auto* rb = Body(root.Value());
+    ASSERT_TRUE(rb);
+    EXPECT_EQ(rb->Mass(), 4);
+    EXPECT_FLOAT_EQ(rb->Drag(), 0.1f);
+    EXPECT_EQ(rb->Velocity(), Vector3(1, 0, 0));
+    EXPECT_EQ(Physics().BodyCount(), 1u);
+    EXPECT_EQ(Physics().ColliderCount(), 3u);
+    EXPECT_EQ(Physics().ObjectCount(), 2u);  // the compound body and the trigger
+    auto* cap = root.Value()->Find("Cap");
+    EXPECT_EQ(cap->GetComponent<engine::SphereCollider>()->AttachedRigidbody(), rb);
+}
+
+TEST_F(PhysicsWorldTest, PrefabWithBadPhysicsFieldsIsRejectedWithFileAndField) {
+    struct Case {
+        const char* component;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"type": "BoxCollider", "Size": [1, 0, 1]})", "Size"},
+        {R"({"type": "BoxCollider", "Size": [1, -2, 1]})", "Size"},
+        {R"({"type": "SphereCollider", "Radius": 0})", "Radius"},
+        {R"({"type": "CapsuleCollider", "Height": -1})", "Height"},
+        {R"({"type": "CylinderCollider", "Direction": 3})", "Direction"},
+        {R"({"type": "MeshCollider", "Points": [[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0]]})", "Points"},
+        {R"({"type": "Rigidbody", "Mass": 0})", "Mass"},
+        {R"({"type": "Rigidbody", "Mass": 1e39})", "Mass"},
+        {R"({"type": "Rigidbody", "Velocity": [1e39, 0, 0]})", "Velocity"},
+        {R"({"type": "Rigidbody", "Drag": -1})", "Drag"},
+        {R"({"type": "BoxCollider", "Bounciness": 2})", "Bounciness"},
+    };
+    for (const Case& c : cases) {
+        auto root = Load(std::string(R"({"name": "Bad", "components": [)") + c.component + "]}");
+        ASSERT_FALSE(root) << c.component;
+        EXPECT_NE(root.Error().find("Prefabs/Test/Stack"), std::string::npos) << root.Error();
+        EXPECT_NE(root.Error().find(std::string("/components/0/") + c.field), std::string::npos) << root.Error();
+    }
+    EXPECT_EQ(Scene().ObjectCount(), 0u);
+    EXPECT_EQ(Physics().BodyCount(), 0u);
+    EXPECT_EQ(Physics().ObjectCount(), 0u);
+}
+
+TEST_F(PhysicsWorldTest, PhysicsComponentsAreRegisteredForPrefabs) {
+    for (const char* name : {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "CylinderCollider", "MeshCollider"})
+        EXPECT_TRUE(engine->GetRegistry().Find(name)) << name;
+}
+
+TEST_F(PhysicsWorldTest, ConvexMeshAndCylinderRestOnTheFloorAtTheirSize) {
+    Floor();
+    auto* tetra = Scene().CreateObject("Tetra");
+    tetra->GetTransform().SetPosition({-3, 2, 0});
+    tetra->AddComponent<engine::MeshCollider>()->SetPoints({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {0, 1.5f, 0}});
+    tetra->AddComponent<engine::Rigidbody>();
+    auto* can = Scene().CreateObject("Can");
+    can->GetTransform().SetPosition({3, 2, 0});
+    can->AddComponent<engine::CylinderCollider>()->SetHeight(1.0f);
+    can->AddComponent<engine::Rigidbody>();
+    Steps(150);
+    EXPECT_NEAR(tetra->GetTransform().Position().y, 0.0f, 0.05f);
+    EXPECT_NEAR(can->GetTransform().Position().y, 0.5f, 0.05f);
+}
+
+// A tower of boxes knocked by a ball: every pose, bit for bit, twice.
+std::vector<float> RunTower() {
+    engine::Engine e;
+    e.GetLog().SetSink({});
+    auto& scene = e.GetScene();
+    auto* floor = scene.CreateObject("Floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    std::vector<engine::SceneObject*> boxes;
+    for (int i = 0; i < 12; ++i) {
+        auto* b = scene.CreateObject("Box");
+        b->GetTransform().SetPosition({(i % 3) * 1.01f - 1, 0.5f + (i / 3) * 1.0f, 5});
+        b->AddComponent<engine::BoxCollider>();
+        b->AddComponent<engine::Rigidbody>();
+        boxes.push_back(b);
+    }
+    auto* ball = scene.CreateObject("Ball");
+    ball->GetTransform().SetPosition({0, 0.5f, 0});
+    ball->AddComponent<engine::SphereCollider>();
+    auto* rb = ball->AddComponent<engine::Rigidbody>();
+    for (int f = 0; f < 30; ++f) e.RunFrame(1.0 / 60);
+    rb->AddForce({0.3f, 0, 24}, engine::ForceMode::Impulse);
+    for (int f = 0; f < 180; ++f) e.RunFrame(1.0 / 60);
+    std::vector<float> out;
+    boxes.push_back(ball);
+    for (auto* b : boxes) {
+        const auto p = b->GetTransform().Position();
+        const auto q = b->GetTransform().Rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+}
+
+TEST(PhysicsDeterminismTest, SameInputsGiveBitIdenticalTrajectories) {
+    const auto a = RunTower();
+    const auto b = RunTower();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+    // And the ball did knock the tower about.
+    bool moved = false;
+    for (std::size_t i = 0; i + 7 <= a.size() - 7; i += 7) moved = moved || a[i + 2] > 5.3f || a[i + 1] < 0.4f;
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(PhysicsWorldTest, CallbackThatDeactivatesItsOwnObjectIsSafe) {
+    struct Vanish : engine::Component {
+        using Component::Component;
+        int hits = 0;
+        void OnCollisionEnter(const engine::Collision& c) override {
+            ++hits;
+            c.object->SetActive(false);  // the other one goes, mid-dispatch
+            GetObject().SetActive(false);
+        }
+    };
+    Floor();
+    auto* ball = Ball("Ball", {0, 0.6f, 0});
+    auto* v = ball->AddComponent<Vanish>();
+    Steps(10);
+    EXPECT_EQ(v->hits, 1);
+    EXPECT_EQ(Physics().ObjectCount(), 0u);
+    EXPECT_EQ(engine->GetLog().Count(engine::LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace physics_test
