@@ -1,0 +1,48 @@
+#include "game/ui/UITypes.h"
+
+#include "engine/Engine.h"
+#include "game/ui/DiamondUI.h"
+#include "game/ui/HintUI.h"
+#include "game/ui/KeyBagUI.h"
+#include "game/ui/RewardBtnColor.h"
+#include "game/ui/UIManager.h"
+
+void RegisterUITypes(engine::Engine& engine) {
+    auto& r = engine.GetRegistry();
+    auto check = [&](engine::Status s) {
+        if (!s) engine.GetLog().Error("{}", s.Error());
+    };
+    check(r.Register<UIBase>("UIBase"));
+    check(r.Register<UIManager>("UIManager", [](UIManager& c, engine::PrefabFields& f) {
+        f.Read("Layouts", c.Layouts);
+        f.ReadObject("Canvas", c.Canvas);
+        // "UIList": paths of screens placed in the prefab itself.
+        const auto& list = f.Raw("UIList");
+        if (list.is_null()) return;
+        if (!list.is_array()) return f.Error("UIList", "expected an array of object paths");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!list[i].is_string()) {
+                f.Error("UIList/" + std::to_string(i), "expected an object path (string)");
+                continue;
+            }
+            engine::PrefabBuildContext* ctx = &f.Context();
+            const std::string rel = list[i].get<std::string>();
+            const std::string where = f.PathOf("UIList/" + std::to_string(i));
+            UIManager* manager = &c;
+            ctx->links.push_back([ctx, rel, where, manager] {
+                engine::SceneObject* o = ctx->Resolve(where, rel);
+                if (!o) return;
+                UIBase* ui = o->GetComponent<UIBase>();
+                if (!ui) return ctx->Error(where, "object '" + rel + "' has no screen component");
+                manager->UIList.emplace_back(ui);
+            });
+        }
+    }));
+    check(r.Register<HintUI>("HintUI"));
+    check(r.Register<HintUI_Item>("HintUI_Item", [](HintUI_Item& c, engine::PrefabFields& f) {
+        f.ReadComponent("Txt_Content", c.Txt_Content);
+    }));
+    check(r.Register<DiamondUI>("DiamondUI"));
+    check(r.Register<KeyBagUI>("KeyBagUI"));
+    check(r.Register<RewardBtnColor>("RewardBtnColor"));
+}
