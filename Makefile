@@ -9,7 +9,7 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 export SDL_AUDIODRIVER ?= dummy
 
-.PHONY: play test test-asan bench deps build build-asan demo clean
+.PHONY: play test test-asan bench deps build build-asan demo clean fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,6 +38,11 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The table reader under libFuzzer for FUZZ_SECONDS (clang-14 with ASan and UBSan).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	$(BUILD)/bench/slingfall_bench --benchmark_min_time=0.2

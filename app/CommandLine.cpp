@@ -62,6 +62,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--assets-overlay", out.assetsOverlay, "Files here replace those of the same path in the asset root");
     app.add_option("--prefs-set", prefs, "KEY=int:V, KEY=float:V or KEY=string:V written into the store before start-up (repeatable)");
     app.add_flag("--prefs-dump", out.prefsDump, "Print the whole key-value store as JSON on stdout after the run");
+    app.add_option("--screenshot", out.screenshot, "Render frame --at-frame offscreen into this PNG (with or without --headless)");
+    app.add_option("--at-frame", out.atFrame, "Frame of the screenshot, from 1 (default 1)")->check(CLI::PositiveNumber);
+    app.add_flag("--gles", out.gles, "Render on a GL ES 3.0 context (as on Android) instead of OpenGL 3.3 core");
+    app.add_option("--scene", out.scene, "Resource path of the scene prefab to start (default Scenes/Game)");
 
     try {
         app.parse(argc, argv);
@@ -73,6 +77,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         return 2;
     }
     if (*seedOpt) out.seed = seed;
+    if (out.atFrame > 0 && out.screenshot.empty()) {
+        fmt::print(stderr, "slingfall: --at-frame needs --screenshot FILE\n");
+        return 2;
+    }
+    if (!out.screenshot.empty() && out.frames >= 0 && out.atFrame > out.frames) {
+        fmt::print(stderr, "slingfall: --at-frame {} is past --frames {}: the screenshot would never be taken\n",
+                   out.atFrame, out.frames);
+        return 2;
+    }
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0, extra = 0;

@@ -28,6 +28,10 @@ struct AppOptions {
     std::filesystem::path assetsOverlay;
     std::vector<PrefsAssignment> prefsSet;
     bool prefsDump = false;
+    std::filesystem::path screenshot;  // empty: none
+    std::int64_t atFrame = -1;         // frame of the screenshot; -1: not given (frame 1)
+    bool gles = false;                 // a GL ES 3.0 context instead of GL 3.3 core
+    std::string scene = "Scenes/Game";  // the prefab the run starts with
 };
 
 // "KEY=int:5", "KEY=float:0.5", "KEY=string:text".

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/Engine.h"
+#include "engine/app/App.h"
 #include "engine/app/HeadlessApp.h"
 #include "game/core/GameTypes.h"
 
@@ -49,12 +50,6 @@ int main(int argc, char** argv) {
     AppOptions opts;
     if (auto exit = ParseCommandLine(argc, argv, opts)) return *exit;
 
-    if (!opts.headless) {
-        // The desktop window arrives with the renderer; until then every run is headless.
-        fmt::print(stderr, "slingfall: no window yet in this build; running headless\n");
-        opts.headless = true;
-    }
-
     engine::EngineOptions eo;
     eo.headless = opts.headless;
     eo.seed = opts.seed.value_or(opts.headless ? 1u
@@ -80,15 +75,42 @@ int main(int argc, char** argv) {
     RegisterGameTypes(engine);
     ApplyPrefs(engine.GetStore(), opts.prefsSet);
 
-    if (!engine.Instantiate("Scenes/Game")) {
-        fmt::print(stderr, "slingfall: the game scene \"Scenes/Game\" could not be loaded from {}\n",
+    // A window, or a hidden GL context for a headless screenshot. Made before the scene so
+    // its components see the real renderer from their first hook.
+    std::unique_ptr<engine::App> window;
+    if (!opts.headless || !opts.screenshot.empty()) {
+        engine::WindowOptions wo;
+        wo.width = eo.screenWidth;
+        wo.height = eo.screenHeight;
+        wo.gles = opts.gles;
+        wo.hidden = opts.headless;
+        wo.fixedFrameTime = opts.headless ? 1.0 / 60.0 : 0.0;
+        wo.screenshot = opts.screenshot;
+        wo.screenshotFrame = opts.atFrame > 0 ? opts.atFrame : 1;
+        wo.frames = opts.frames >= 0 ? opts.frames : (opts.headless ? wo.screenshotFrame : -1);
+        if (auto font = engine.GetResources().Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) wo.fontFile = *font;
+        auto app = engine::App::Create(engine, wo);
+        if (!app) {
+            fmt::print(stderr, "slingfall: {}\n", app.Error());
+            if (opts.headless) fmt::print(stderr, "slingfall: --screenshot needs a GL context; none could be made\n");
+            return 1;
+        }
+        window = std::move(app.Value());
+    }
+
+    if (!engine.Instantiate(opts.scene)) {
+        fmt::print(stderr, "slingfall: the scene \"{}\" could not be loaded from {}\n", opts.scene,
                    eo.assetRoot.string());
         return 1;
     }
 
-    engine::HeadlessRunOptions run;
-    run.frames = opts.frames >= 0 ? opts.frames : 600;
-    engine::HeadlessApp(engine).Run(run);
+    if (window) {
+        window->Run();
+    } else {
+        engine::HeadlessRunOptions run;
+        run.frames = opts.frames >= 0 ? opts.frames : 600;
+        engine::HeadlessApp(engine).Run(run);
+    }
 
     if (opts.prefsDump) std::cout << engine.GetStore().ToJson().dump() << std::endl;
     return engine.ExitCode();

@@ -7,6 +7,15 @@ find_package(glm REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+# Debian's BulletConfig.cmake is broken (relative include dir): use pkg-config.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Window, GL and text: private to the engine library (game/ never sees them).
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(SDL2_image CONFIG REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 # tweeny ships headers only and no CMake config.
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)

@@ -1,5 +1,9 @@
 #include "engine/Engine.h"
 
+#include "engine/ui/UIComponents.h"
+
+#include "engine/render/RenderComponents.h"
+
 namespace engine {
 
 namespace {
@@ -22,9 +26,16 @@ Engine::Engine(const EngineOptions& options)
       _resources(_log),
       _tasks(_clock, _log),
       _tweens(_clock, _log),
+      _physics(_log),
       _host(std::make_unique<OfflineHost>()),
-      _scene(*this, _objects) {
+      _renderer(std::make_unique<NullRenderer>()),
+      _scene(*this, _objects),
+      _eventSystem(_scene, _input) {
+    RegisterUIComponents(_registry);
     _input.SetScreenSize(options.screenWidth, options.screenHeight);
+    _renderer->SetOutputSize(options.screenWidth, options.screenHeight);
+    RegisterRenderComponents(_registry);
+    RegisterPhysicsComponents(_registry);
     _resources.SetRoot(options.assetRoot);
     _resources.SetOverlay(options.assetOverlay);
     if (options.dataDir.empty())
@@ -41,15 +52,22 @@ void Engine::MakeCurrent() { t_current = this; }
 void Engine::RunFrame(double deltaTime) {
     _clock.BeginFrame(deltaTime);
     _input.BeginFrame();
-    for (const HostMessage& m : _host->TakeMessages())
-        if (!SendMessage(m.to, m.method, m.text))
-            _log.Warning("Host message {} for '{}' dropped: no such active object", m.method, m.to);
+    _host->OnFrameBegin(_clock.FrameCount(), _clock.TimePrecise());
+    for (const HostMessage& m : _host->TakeMessages()) {
+        const bool delivered = SendMessage(m.to, m.method, m.text);
+        if (!delivered) _log.Warning("Host message {} for '{}' dropped: no such active object", m.method, m.to);
+        _host->OnDelivered(m, delivered);
+    }
+    // Before the fixed steps, so IsPointerOverUI() is right in FixedUpdate and Update.
+    _eventSystem.Tick();
     _scene.RunStarts();
     const int steps = _clock.TakeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         _clock.BeginFixedStep();
         _scene.RunFixedUpdate();
-        // The physics step and its contact callbacks come here.
+        // The physics step and its contact callbacks.
+        _physics.Step(_clock.FixedDeltaTime());
+        _physics.DispatchContacts(_scene);
         _clock.EndFixedStep();
     }
     _scene.RunStarts();
@@ -69,6 +87,13 @@ SceneObject* Engine::Instantiate(std::string_view prefabPath, SceneObject* paren
         return nullptr;
     }
     return result.Value();
+}
+
+void Engine::SetRenderer(std::unique_ptr<Renderer> renderer) {
+    if (!renderer) renderer = std::make_unique<NullRenderer>();
+    renderer->Globals() = _renderer->Globals();
+    renderer->SetOutputSize(_renderer->OutputWidth(), _renderer->OutputHeight());
+    _renderer = std::move(renderer);
 }
 
 void Engine::SetHost(std::unique_ptr<IHost> host) {

@@ -9,7 +9,9 @@
 #include "engine/host/IHost.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/random/Random.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
@@ -20,6 +22,7 @@
 #include "engine/tasks/Tasks.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -61,7 +64,14 @@ public:
     SingletonStore& GetSingletons() { return _singletons; }
     engine::Tasks& GetTasks() { return _tasks; }
     engine::Tweens& GetTweens() { return _tweens; }
+    engine::PhysicsWorld& GetPhysics() { return _physics; }
     engine::Scene& GetScene() { return _scene; }
+    // Pointer handling of the widget trees; run each frame right after input and host messages.
+    engine::EventSystem& GetEventSystem() { return _eventSystem; }
+    // The renderer: a NullRenderer until the app installs the GL one (never when headless).
+    engine::Renderer& GetRenderer() { return *_renderer; }
+    // Replaces the renderer (null: back to a NullRenderer). The shader globals carry over.
+    void SetRenderer(std::unique_ptr<engine::Renderer> renderer);
     // The platform host. An OfflineHost until the app installs another.
     IHost& GetHost() { return *_host; }
     void SetHost(std::unique_ptr<IHost> host);
@@ -123,9 +133,12 @@ private:
     engine::Layers _layers;
     engine::Tasks _tasks;
     engine::Tweens _tweens;
+    engine::PhysicsWorld _physics;  // outlives the scene: its teardown still takes bodies out
     std::unique_ptr<IHost> _host;
+    std::unique_ptr<engine::Renderer> _renderer;  // outlives the scene: render components may reach it
     SingletonStore _singletons;
     engine::Scene _scene;
+    engine::EventSystem _eventSystem;  // holds only handles into the scene
     bool _quitRequested = false;
     int _exitCode = 0;
     bool _shutDown = false;

@@ -7,6 +7,7 @@
 // posted from any thread; the engine delivers them on the main thread at the start of a frame,
 // to every component of the addressed object (Component::OnMessage).
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ public:
 
     // A call into the platform. Unknown methods answer nothing (std::monostate).
     virtual HostValue Call(std::string_view method, const std::vector<HostValue>& args) = 0;
+
+    // Called by the engine at the start of every frame, once the frame's number (from 1) and
+    // game time (seconds) are set and before the messages are taken: a host may post what has
+    // become due.
+    virtual void OnFrameBegin(std::uint64_t /*frame*/, double /*time*/) {}
+    // Called by the engine for every message it took, after handing it on; `delivered` is false
+    // when no active object of that name was found.
+    virtual void OnDelivered(const HostMessage& /*message*/, bool /*delivered*/) {}
 
     // Messages for the game; thread-safe.
     void Post(HostMessage message) {

@@ -1,7 +1,10 @@
 #include "game/core/FirstSetup.h"
 
 #include "engine/Engine.h"
+#include "game/config/ConfigManger.h"
 #include "game/core/Scheduler.h"
+#include "game/economy/PlayerData.h"
+#include "game/ui/UIManager.h"
 
 void FirstSetup::Start() { RunStartupSequence(); }
 
@@ -17,6 +20,17 @@ void FirstSetup::RunStartupSequence() {
     e.GetLog().SetFilter(engine::LogLevel::Error);
     // 2.
     e.GetClock().SetTargetFrameRate(60);
+    // 3. The tables are required: without them start-up ends here and the run exits with 1.
+    if (auto tables = ConfigManger::Instance().LoadConfig(); !tables) {
+        e.GetLog().Error("{}", tables.Error());
+        e.RequestQuit(1);
+        return;
+    }
+    // 4. The wallet, before any other economy manager.
+    PlayerData::Instance().Initialize();
+    // 14. The always-present screens, in this order.
+    if (UIManager* ui = UIManager::Instance())
+        for (const char* name : {"MenuUI", "KeyBagUI", "SettingUI", "DiamondUI", "HintUI"}) ui->Open(name);
 }
 
 void FirstSetup::Update() {

@@ -4,9 +4,19 @@
 #include "game/core/Const.h"
 #include "game/core/FirstSetup.h"
 #include "game/core/Game.h"
+#include "game/effects/EffectTypes.h"
+#include "game/ui/UITypes.h"
 
 void RegisterGameTypes(engine::Engine& engine) {
     for (const auto& layer : Const::LayerName::All) engine.GetLayers().SetName(layer.layer, std::string(layer.name));
+    // The collision matrix, in this one place. Every layer pair collides except: while a skill
+    // volley runs the player ball hangs on "InSkill" at the launch point and the clone balls
+    // (on "Player") must leave through it.
+    {
+        const auto& layers = engine.GetLayers();
+        engine.GetPhysics().IgnoreLayerCollision(layers.NameToLayer(Const::LayerName::InSkill),
+                                                 layers.NameToLayer(Const::LayerName::Player));
+    }
 
     auto& r = engine.GetRegistry();
     auto check = [&](engine::Status s) {
@@ -14,4 +24,6 @@ void RegisterGameTypes(engine::Engine& engine) {
     };
     check(r.Register<FirstSetup>("FirstSetup"));
     check(r.Register<Game>("Game"));
+    RegisterUITypes(engine);
+    RegisterEffectTypes(engine);
 }

@@ -1,0 +1,200 @@
+#include "engine/app/App.h"
+
+#include "engine/Engine.h"
+#include "engine/render/GlRenderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+// Seconds since this process started (from /proc/self/stat), for the start-up measure.
+double SecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string s((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = s.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::size_t pos = close + 2;
+    // Field 22 (starttime, clock ticks since boot); we are at field 3.
+    for (int field = 3; field < 22 && pos < s.size(); ++field) pos = s.find(' ', pos) + 1;
+    const double startTicks = std::strtod(s.c_str() + pos, nullptr);
+    std::ifstream up("/proc/uptime");
+    double uptime = 0;
+    up >> uptime;
+    return uptime - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::string_view(v) != "0";
+}
+
+}  // namespace
+
+Result<std::unique_ptr<App>> App::Create(Engine& engine, const WindowOptions& options) {
+    using R = Result<std::unique_ptr<App>>;
+    std::unique_ptr<App> app(new App(engine, options));
+    WindowOptions& o = app->_options;
+    if (EnvSet("SLINGFALL_GLES")) o.gles = true;
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const std::string first = SDL_GetError();
+        // No display: headless screenshots can still use SDL's offscreen driver (EGL).
+        if (!o.hidden) return R::Fail("no window can be opened: " + first);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return R::Fail("no GL context can be made without a display: " + first + "; offscreen driver: " + SDL_GetError());
+    }
+    app->_sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own buffers
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       std::max(1, o.width), std::max(1, o.height), flags);
+    if (!win) return R::Fail(std::string("the window could not be created: ") + SDL_GetError());
+    app->_window = win;
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx)
+        return R::Fail(std::string(o.gles ? "no GL ES 3.0" : "no OpenGL 3.3 core") + " context: " + SDL_GetError());
+    app->_context = ctx;
+    SDL_GL_MakeCurrent(win, ctx);
+    if (!o.hidden) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    else SDL_GL_SetSwapInterval(0);
+
+    GlRendererOptions ro;
+    ro.gles = o.gles;
+    ro.fontFile = o.fontFile;
+    auto renderer = GlRenderer::Create(engine.GetLog(), ro);
+    if (!renderer) return R::Fail(renderer.Error());
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(win, &dw, &dh);
+    if (o.hidden) {
+        dw = o.width;
+        dh = o.height;
+    }
+    renderer.Value()->SetOutputSize(dw, dh);
+    engine.SetRenderer(std::move(renderer.Value()));
+    engine.GetRenderer().SetOutputSize(dw, dh);
+    engine.GetInput().SetScreenSize(dw, dh);
+    return R(std::move(app));
+}
+
+App::~App() {
+    // GL objects go while the context is still current.
+    if (_context) {
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
+        _engine.SetRenderer(nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    }
+    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    if (_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void App::PumpEvents() {
+    SDL_Event e;
+    auto* win = static_cast<SDL_Window*>(_window);
+    Input& in = _engine.GetInput();
+    // Window coordinates to drawable pixels (high-DPI screens have more pixels than points).
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GL_GetDrawableSize(win, &dw, &dh);
+    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: _engine.RequestQuit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    SDL_GL_GetDrawableSize(win, &dw, &dh);
+                    in.SetScreenSize(dw, dh);
+                    _engine.GetRenderer().SetOutputSize(dw, dh);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.QueueBack();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    in.QueuePointer(PointerAction::Down, in.FromTopLeft(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.state & SDL_BUTTON_LMASK)
+                    in.QueuePointer(PointerAction::Move, in.FromTopLeft(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    in.QueuePointer(PointerAction::Up, in.FromTopLeft(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Touch positions are 0..1 of the window, top-left origin; only the first finger.
+                if (e.tfinger.fingerId != 0 && e.type != SDL_FINGERUP) break;
+                const auto action = e.type == SDL_FINGERDOWN ? PointerAction::Down
+                                    : e.type == SDL_FINGERUP ? PointerAction::Up
+                                                             : PointerAction::Move;
+                in.QueuePointer(action, in.FromTopLeft(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)));
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+std::uint64_t App::Run() {
+    auto* win = static_cast<SDL_Window*>(_window);
+    auto last = std::chrono::steady_clock::now();
+    std::uint64_t frame = 0;
+    auto* gl = dynamic_cast<GlRenderer*>(&_engine.GetRenderer());
+    if (_options.onReady) _options.onReady();
+    while (_options.frames < 0 || frame < static_cast<std::uint64_t>(_options.frames)) {
+        ++frame;
+        if (!_options.hidden) PumpEvents();
+        if (_options.beforeFrame) _options.beforeFrame(frame);
+        double dt = _options.fixedFrameTime;
+        const auto now = std::chrono::steady_clock::now();
+        if (dt <= 0) dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, _options.maxFrameTime);
+        last = now;
+        _engine.RunFrame(dt);
+        _engine.GetRenderer().RenderFrame(_engine.GetScene());
+        if (!_options.hidden && gl) {
+            int dw = 1, dh = 1;
+            SDL_GL_GetDrawableSize(win, &dw, &dh);
+            gl->PresentToDefault(dw, dh);
+            SDL_GL_SwapWindow(win);
+        }
+        if (frame == 1) _firstFrame = SecondsSinceProcessStart();
+        if (!_options.screenshot.empty() && static_cast<std::int64_t>(frame) == _options.screenshotFrame) {
+            if (auto s = _engine.GetRenderer().SaveScreenshot(_options.screenshot); !s) {
+                _engine.GetLog().Error("Screenshot: {}", s.Error());
+                _engine.RequestQuit(1);
+            } else {
+                _engine.GetLog().Info("Screenshot written to {}", _options.screenshot.string());
+            }
+            if (_options.quitAfterScreenshot) _engine.RequestQuit();
+        }
+        if (_options.afterFrame) _options.afterFrame(frame);
+        if (_engine.QuitRequested()) break;
+    }
+    _engine.Shutdown();
+    return frame;
+}
+
+}  // namespace engine

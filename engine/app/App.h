@@ -1,0 +1,69 @@
+#pragma once
+// App: the desktop application. An SDL2 window (portrait 540 x 960 by default, resizable,
+// high-DPI aware, vsync) with an OpenGL 3.3 core context through libepoxy, or a GL ES 3.0
+// context with the same renderer (`gles`, or SLINGFALL_GLES=1). Mouse and touch go into
+// Input as the first touch (bottom-left positions), Escape is the back key, closing the
+// window quits. The real clock drives frames (variable frame time, clamped).
+//
+// `hidden` makes an offscreen context for headless screenshots: a hidden window, or SDL's
+// offscreen video driver when there is no display. Frames then use a fixed frame time.
+
+#include "engine/core/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+struct WindowOptions {
+    int width = 540, height = 960;  // window size in screen coordinates
+    bool gles = false;
+    bool hidden = false;       // offscreen: no visible window, fixed frame time
+    bool vsync = true;
+    std::string title = "Slingfall";
+    std::int64_t frames = -1;  // < 0: until quit
+    double fixedFrameTime = 0;  // > 0: every frame lasts this long (headless screenshots)
+    double maxFrameTime = 0.1;  // seconds; a longer real frame (a stall) counts as this
+    std::filesystem::path screenshot;  // written after frame `screenshotFrame`
+    std::int64_t screenshotFrame = 1;
+    bool quitAfterScreenshot = false;
+    std::filesystem::path fontFile;
+    std::function<void(std::uint64_t frame)> beforeFrame;
+    std::function<void(std::uint64_t frame)> afterFrame;
+    // Called once the GL renderer is installed and before the first frame.
+    std::function<void()> onReady;
+};
+
+class App {
+public:
+    // Opens the window and the context and installs the GL renderer into the engine. The error
+    // says what was missing (no display and no offscreen driver, GL too old, a shader log).
+    static Result<std::unique_ptr<App>> Create(Engine& engine, const WindowOptions& options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs frames until quit (or the frame count), then the engine's shutdown. Answers the
+    // number of frames run; a failed screenshot sets the engine's exit code to 1.
+    std::uint64_t Run();
+    // Seconds from process start to the first presented frame (0 before it).
+    double FirstFrameSeconds() const { return _firstFrame; }
+
+private:
+    App(Engine& engine, const WindowOptions& options) : _engine(engine), _options(options) {}
+    void PumpEvents();
+
+    Engine& _engine;
+    WindowOptions _options;
+    void* _window = nullptr;   // SDL_Window*
+    void* _context = nullptr;  // SDL_GLContext
+    bool _sdlStarted = false;
+    double _firstFrame = 0;
+};
+
+}  // namespace engine

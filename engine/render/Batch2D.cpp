@@ -1,0 +1,158 @@
+#include "engine/render/Batch2D.h"
+
+#include "engine/render/FontAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Batch2D::PushClip(const Rect& r) { _clips.push_back(_clips.empty() ? r : _clips.back().Intersect(r)); }
+
+void Batch2D::PopClip() {
+    if (!_clips.empty()) _clips.pop_back();
+}
+
+std::optional<Rect> Batch2D::CurrentClip() const {
+    if (_clips.empty()) return std::nullopt;
+    return _clips.back();
+}
+
+void Batch2D::Prepare(const std::shared_ptr<Texture>& t) {
+    const auto clip = CurrentClip();
+    if (_commands.empty() || _commands.back().texture != t || _commands.back().clip != clip) {
+        UiCommand cmd;
+        cmd.texture = t;
+        cmd.clip = clip;
+        cmd.firstIndex = static_cast<std::uint32_t>(_indices.size());
+        _commands.push_back(cmd);
+    }
+}
+
+void Batch2D::AddQuad(Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c, const std::shared_ptr<Texture>& t) {
+    if (p1.x <= p0.x || p1.y <= p0.y) return;
+    // Fully clipped shapes add nothing.
+    if (auto clip = CurrentClip(); clip && (clip->width <= 0 || clip->height <= 0 || p1.x <= clip->x ||
+                                            p0.x >= clip->Max().x || p1.y <= clip->y || p0.y >= clip->Max().y))
+        return;
+    Prepare(t);
+    const auto base = static_cast<std::uint32_t>(_vertices.size());
+    _vertices.push_back({{p0.x, p0.y}, {uv0.x, uv0.y}, c});
+    _vertices.push_back({{p1.x, p0.y}, {uv1.x, uv0.y}, c});
+    _vertices.push_back({{p1.x, p1.y}, {uv1.x, uv1.y}, c});
+    _vertices.push_back({{p0.x, p1.y}, {uv0.x, uv1.y}, c});
+    _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    _commands.back().indexCount += 6;
+}
+
+void Batch2D::AddTriangleFan(const std::vector<Vector2>& pts, const std::vector<Vector2>& uvs, const Color& c,
+                             const std::shared_ptr<Texture>& t) {
+    if (pts.size() < 3) return;
+    if (auto clip = CurrentClip(); clip && (clip->width <= 0 || clip->height <= 0)) return;
+    Prepare(t);
+    const auto base = static_cast<std::uint32_t>(_vertices.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) _vertices.push_back({pts[i], uvs[i], c});
+    for (std::uint32_t i = 1; i + 1 < pts.size(); ++i) {
+        _indices.insert(_indices.end(), {base, base + i, base + i + 1});
+        _commands.back().indexCount += 3;
+    }
+}
+
+void Batch2D::DrawRect(const Rect& r, const Color& c) {
+    AddQuad({r.x, r.y}, {r.Max().x, r.Max().y}, {0, 0}, {1, 1}, c, nullptr);
+}
+
+void Batch2D::DrawRoundedRect(const Rect& r, float radius, const Color& c, int cornerSegments) {
+    if (r.width <= 0 || r.height <= 0) return;
+    const float rad = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f);
+    if (rad <= 0.5f) return DrawRect(r, c);
+    const int seg = std::clamp(cornerSegments, 1, 32);
+    std::vector<Vector2> pts, uvs;
+    pts.push_back({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    const Vector2 centres[4] = {{r.Max().x - rad, r.y + rad}, {r.Max().x - rad, r.Max().y - rad},
+                                {r.x + rad, r.Max().y - rad}, {r.x + rad, r.y + rad}};
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -math::kPi / 2 + static_cast<float>(corner) * math::kPi / 2;
+        for (int i = 0; i <= seg; ++i) {
+            const float a = start + (math::kPi / 2) * static_cast<float>(i) / static_cast<float>(seg);
+            pts.push_back(centres[corner] + Vector2(std::cos(a), std::sin(a)) * rad);
+        }
+    }
+    pts.push_back(pts[1]);
+    for (const auto& p : pts) uvs.push_back({(p.x - r.x) / r.width, (p.y - r.y) / r.height});
+    AddTriangleFan(pts, uvs, c, nullptr);
+}
+
+void Batch2D::DrawQuad(const Rect& r, std::shared_ptr<Texture> texture, const Rect& uv, const Color& c) {
+    AddQuad({r.x, r.y}, {r.Max().x, r.Max().y}, {uv.x, uv.y}, {uv.Max().x, uv.Max().y}, c, texture);
+}
+
+void Batch2D::DrawFilled(const Rect& r, std::shared_ptr<Texture> texture, const Color& c, Fill2D method,
+                         float amount, bool fromEnd) {
+    const float a = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
+    if (a <= 0) return;
+    switch (method) {
+        case Fill2D::Horizontal: {
+            const float w = r.width * a;
+            const float x0 = fromEnd ? r.Max().x - w : r.x;
+            const float u0 = (x0 - r.x) / r.width;
+            AddQuad({x0, r.y}, {x0 + w, r.Max().y}, {u0, 0}, {u0 + a, 1}, c, texture);
+            return;
+        }
+        case Fill2D::Vertical: {
+            const float h = r.height * a;
+            const float y0 = fromEnd ? r.Max().y - h : r.y;
+            const float v0 = (y0 - r.y) / r.height;
+            AddQuad({r.x, y0}, {r.Max().x, y0 + h}, {0, v0}, {1, v0 + a}, c, texture);
+            return;
+        }
+        case Fill2D::Radial360: {
+            if (a >= 1) return DrawQuad(r, texture, {0, 0, 1, 1}, c);
+            // A clockwise sweep from the top, cut to the rectangle: points on the border.
+            const Vector2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+            std::vector<Vector2> pts{centre}, uvs{{0.5f, 0.5f}};
+            const int steps = std::max(2, static_cast<int>(std::ceil(a * 64)));
+            for (int i = 0; i <= steps; ++i) {
+                const float ang = math::kPi / 2 - 2 * math::kPi * a * static_cast<float>(i) / static_cast<float>(steps);
+                const Vector2 d{std::cos(ang), std::sin(ang)};
+                const float tx = std::abs(d.x) > 1e-6f ? (r.width * 0.5f) / std::abs(d.x) : 1e9f;
+                const float ty = std::abs(d.y) > 1e-6f ? (r.height * 0.5f) / std::abs(d.y) : 1e9f;
+                const Vector2 p = centre + d * std::min(tx, ty);
+                pts.push_back(p);
+                uvs.push_back({(p.x - r.x) / r.width, (p.y - r.y) / r.height});
+            }
+            // The fan goes clockwise; reverse so triangles are counter-clockwise.
+            std::reverse(pts.begin() + 1, pts.end());
+            std::reverse(uvs.begin() + 1, uvs.end());
+            AddTriangleFan(pts, uvs, c, texture);
+            return;
+        }
+    }
+}
+
+float Batch2D::DrawText(FontAtlas& font, std::string_view utf8, float pixelSize, Vector2 baseline, const Color& c,
+                        TextAlign align) {
+    const float width = font.MeasureText(utf8, pixelSize);
+    float pen = baseline.x;
+    if (align == TextAlign::Center) pen -= width * 0.5f;
+    if (align == TextAlign::Right) pen -= width;
+    for (char32_t cp : FontAtlas::DecodeUtf8(utf8)) {
+        const Glyph& g = font.GetGlyph(cp, pixelSize);
+        if (g.x1 > g.x0 && g.y1 > g.y0)
+            AddQuad({pen + g.x0, baseline.y + g.y0}, {pen + g.x1, baseline.y + g.y1}, g.uv0, g.uv1, c,
+                    font.AtlasTexture());
+        pen += g.advance;
+    }
+    return width;
+}
+
+void Batch2D::EndFrame() {
+    _lastCommands = _commands.size();
+    _lastVertices = _vertices.size();
+    _vertices.clear();
+    _indices.clear();
+    _commands.clear();
+    _clips.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,725 @@
+#include "engine/render/GlRenderer.h"
+
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/Scene.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+    GLint Loc(const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        const GLint l = glGetUniformLocation(id, name);
+        locations.emplace(name, l);
+        return l;
+    }
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    std::uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<Texture> owner;
+    std::uint64_t version = 0;
+    GLuint id = 0;
+};
+
+struct GpuTarget {
+    std::weak_ptr<RenderTexture> owner;
+    GLuint fbo = 0, color = 0, depth = 0;
+};
+
+// A colour + depth target of one size: multisampled renderbuffers, or textures.
+struct Target {
+    int width = 0, height = 0, samples = 0;
+    GLuint fbo = 0, color = 0, depth = 0;  // textures unless multisampled (renderbuffers)
+    bool Matches(int w, int h, int s) const { return fbo && width == w && height == h && samples == s; }
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (samples > 1) {
+            if (color) glDeleteRenderbuffers(1, &color);
+            if (depth) glDeleteRenderbuffers(1, &depth);
+        } else {
+            if (color) glDeleteTextures(1, &color);
+            if (depth) glDeleteTextures(1, &depth);
+        }
+        *this = {};
+    }
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    Program lit, caster, fog, copy, ui;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    std::unordered_map<const RenderTexture*, GpuTarget> targets;
+    GLuint white = 0;
+    GLuint emptyVao = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    Target msaa, resolved, output;
+    int samples = 4;
+    std::shared_ptr<Mesh> textScratch = std::make_shared<Mesh>("Text");
+
+    ~Impl() {
+        for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+        for (auto& [k, t] : targets) {
+            glDeleteFramebuffers(1, &t.fbo);
+            glDeleteTextures(1, &t.color);
+        }
+        for (Program* p : {&lit, &caster, &fog, &copy, &ui})
+            if (p->id) glDeleteProgram(p->id);
+        glDeleteTextures(1, &white);
+        glDeleteVertexArrays(1, &emptyVao);
+        glDeleteVertexArrays(1, &uiVao);
+        glDeleteBuffers(1, &uiVbo);
+        glDeleteBuffers(1, &uiIbo);
+        msaa.Release();
+        resolved.Release();
+        output.Release();
+    }
+
+    // Drops GPU copies whose CPU owner is gone (once per frame).
+    void Collect() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = targets.begin(); it != targets.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteFramebuffers(1, &it->second.fbo);
+                glDeleteTextures(1, &it->second.color);
+                if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+                it = targets.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh, Log& log) {
+        GpuMesh& g = meshes[mesh.get()];
+        if (g.owner.lock() != mesh) {  // a new mesh at a reused address
+            if (g.vao) {
+                glDeleteVertexArrays(1, &g.vao);
+                glDeleteBuffers(1, &g.vbo);
+                glDeleteBuffers(1, &g.ibo);
+            }
+            g = {};
+            g.owner = mesh;
+        }
+        if (g.version == mesh->Version() && g.vao) return g.count ? &g : nullptr;
+        g.version = mesh->Version();
+        if (auto why = mesh->Validate(); !why.empty()) {
+            log.Error("Renderer: {}; not drawn", why);
+            g.count = 0;
+            return nullptr;
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        const auto& v = mesh->Vertices();
+        std::vector<float> data;
+        data.reserve(v.size() * 12);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const Vector3 n = mesh->Normals().empty() ? Vector3(0, 1, 0) : mesh->Normals()[i];
+            const Vector2 t = mesh->UVs().empty() ? Vector2(0) : mesh->UVs()[i];
+            const Color c = mesh->Colors().empty() ? Color::White() : mesh->Colors()[i];
+            data.insert(data.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a});
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Triangles().size() * sizeof(std::uint32_t)),
+                     mesh->Triangles().data(), GL_DYNAMIC_DRAW);
+        constexpr GLsizei stride = 12 * sizeof(float);
+        const int sizes[4] = {3, 3, 2, 4};
+        std::size_t offset = 0;
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+            offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
+        }
+        glBindVertexArray(0);
+        g.count = static_cast<GLsizei>(mesh->Triangles().size());
+        return g.count ? &g : nullptr;
+    }
+
+    GLuint TextureId(const std::shared_ptr<Texture>& t) {
+        if (!t) return white;
+        GpuTexture& g = textures[t.get()];
+        if (g.owner.lock() != t) {
+            if (g.id) glDeleteTextures(1, &g.id);
+            g = {};
+            g.owner = t;
+        }
+        if (!g.id) glGenTextures(1, &g.id);
+        if (g.version != t->Version()) {
+            g.version = t->Version();
+            glBindTexture(GL_TEXTURE_2D, g.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+            const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            const bool point = t->filter == TextureFilter::Point;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+        }
+        return g.id;
+    }
+
+    GpuTarget& TargetFor(const std::shared_ptr<RenderTexture>& rt) {
+        GpuTarget& g = targets[rt.get()];
+        if (g.owner.lock() != rt) {
+            if (g.fbo) {
+                glDeleteFramebuffers(1, &g.fbo);
+                glDeleteTextures(1, &g.color);
+                if (g.depth) glDeleteRenderbuffers(1, &g.depth);
+            }
+            g = {};
+            g.owner = rt;
+        }
+        if (g.fbo) return g;
+        const auto& d = rt->Desc();
+        const int w = std::clamp(d.width, 1, 8192), h = std::clamp(d.height, 1, 8192);
+        glGenTextures(1, &g.color);
+        glBindTexture(GL_TEXTURE_2D, g.color);
+        if (d.format == RenderTextureFormat::R8)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &g.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.color, 0);
+        if (d.depthBits > 0) {
+            glGenRenderbuffers(1, &g.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+        }
+        return g;
+    }
+
+    void EnsureTarget(Target& t, int w, int h, int s, bool withDepth) {
+        if (t.Matches(w, h, s)) return;
+        t.Release();
+        t.width = w;
+        t.height = h;
+        t.samples = s;
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        if (s > 1) {
+            glGenRenderbuffers(1, &t.color);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+            glGenRenderbuffers(1, &t.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+            return;
+        }
+        glGenTextures(1, &t.color);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        if (withDepth) {
+            glGenTextures(1, &t.depth);
+            glBindTexture(GL_TEXTURE_2D, t.depth);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+        }
+    }
+};
+
+namespace {
+
+Result<GLuint> Compile(GLenum kind, const std::string& header, const char* body, const char* name) {
+    const std::string src = header + body;
+    GLuint s = glCreateShader(kind);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        return Result<GLuint>::Fail(std::string("shader '") + name + "' (" +
+                                    (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + ") failed to compile: " + log);
+    }
+    return s;
+}
+
+Result<GLuint> Link(const std::string& header, const char* vs, const char* fs, const char* name) {
+    auto v = Compile(GL_VERTEX_SHADER, header, vs, name);
+    if (!v) return Result<GLuint>::Fail(v.Error());
+    auto f = Compile(GL_FRAGMENT_SHADER, header, fs, name);
+    if (!f) {
+        glDeleteShader(v.Value());
+        return Result<GLuint>::Fail(f.Error());
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v.Value());
+    glAttachShader(p, f.Value());
+    glLinkProgram(p);
+    glDeleteShader(v.Value());
+    glDeleteShader(f.Value());
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        return Result<GLuint>::Fail(std::string("shader '") + name + "' failed to link: " + log);
+    }
+    return p;
+}
+
+void SetMatrix(Program& p, const char* n, const Matrix4& m) { glUniformMatrix4fv(p.Loc(n), 1, GL_FALSE, glm::value_ptr(m)); }
+void SetColor(Program& p, const char* n, const Color& c) { glUniform4f(p.Loc(n), c.r, c.g, c.b, c.a); }
+void SetRgb(Program& p, const char* n, const Color& c, float k = 1) { glUniform3f(p.Loc(n), c.r * k, c.g * k, c.b * k); }
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+GlRenderer::GlRenderer(Log& log, bool gles) : _log(log), _gles(gles), _impl(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() = default;
+
+Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendererOptions& options) {
+    using R = Result<std::unique_ptr<GlRenderer>>;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) return R::Fail("no current GL context");
+    const bool es = !epoxy_is_desktop_gl();
+    const int v = epoxy_gl_version();
+    if (es ? v < 30 : v < 33)
+        return R::Fail(std::string(es ? "GL ES 3.0" : "OpenGL 3.3") + " or newer is needed; the context has " + version);
+    std::unique_ptr<GlRenderer> r(new GlRenderer(log, es));
+    r->_version = version;
+    r->_impl->samples = options.samples > 1 ? options.samples : 0;
+    const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                                  : "#version 330 core\n";
+    struct Want {
+        Program* program;
+        const char* vs;
+        const char* fs;
+        const char* name;
+    };
+    Impl& im = *r->_impl;
+    for (const Want& w : {Want{&im.lit, glsl::kLitVertex, glsl::kLitFragment, "Lit"},
+                          Want{&im.caster, glsl::kCasterVertex, glsl::kCasterFragment, "ShadowCaster"},
+                          Want{&im.fog, glsl::kScreenVertex, glsl::kFogFragment, "Fog"},
+                          Want{&im.copy, glsl::kScreenVertex, glsl::kCopyFragment, "Copy"},
+                          Want{&im.ui, glsl::kUiVertex, glsl::kUiFragment, "UI"}}) {
+        auto p = Link(header, w.vs, w.fs, w.name);
+        if (!p) return R::Fail(p.Error());
+        w.program->id = p.Value();
+    }
+    glGenTextures(1, &im.white);
+    glBindTexture(GL_TEXTURE_2D, im.white);
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenVertexArrays(1, &im.emptyVao);
+    glGenVertexArrays(1, &im.uiVao);
+    glGenBuffers(1, &im.uiVbo);
+    glGenBuffers(1, &im.uiIbo);
+    r->_fontFile = options.fontFile;  // opened on the first text: start-up stays quick
+    return R(std::move(r));
+}
+
+void GlRenderer::RenderCamera(Camera& camera, std::optional<ShaderKind> replacement) {
+    DrawCamera(&camera.GetScene(), camera, replacement, false);
+}
+
+void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKind> replacement, bool toScreen) {
+    Impl& im = *_impl;
+    ++_stats.cameraRenders;
+    // Where this camera draws.
+    int w = camera.PixelWidth(), h = camera.PixelHeight();
+    bool resolve = false;
+    if (camera.targetTexture) {
+        ++camera.targetTexture->renderCount;
+        glBindFramebuffer(GL_FRAMEBUFFER, im.TargetFor(camera.targetTexture).fbo);
+        w = std::clamp(camera.targetTexture->Width(), 1, 8192);
+        h = std::clamp(camera.targetTexture->Height(), 1, 8192);
+    } else if (toScreen) {
+        w = std::max(1, _outputWidth);
+        h = std::max(1, _outputHeight);
+        const int s = camera.allowMSAA ? im.samples : 0;
+        im.EnsureTarget(im.msaa, w, h, s, true);
+        im.EnsureTarget(im.resolved, w, h, 0, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, s > 1 ? im.msaa.fbo : im.resolved.fbo);
+        resolve = s > 1;
+    } else {
+        return;  // a camera asked to render without a target has nowhere to go
+    }
+    glViewport(0, 0, w, h);
+    const bool casterPass = replacement == ShaderKind::ShadowCaster;
+    if (camera.clearFlags != CameraClearFlags::Nothing) {
+        const Color bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, casterPass ? 1.0f : bg.a);
+        glDepthMask(GL_TRUE);
+        glClear(camera.clearFlags == CameraClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                                                  : GL_DEPTH_BUFFER_BIT);
+    }
+    std::vector<DrawItem> items = CollectDraws(*scene, camera);
+    const Matrix4 viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+    const Vector3 camPos = camera.GetTransform().Position();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Camera space flips z, so outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    if (casterPass) {
+        Program& p = im.caster;
+        glUseProgram(p.id);
+        SetMatrix(p, "uViewProj", viewProj);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_MIN);
+        glDisable(GL_CULL_FACE);
+        for (auto& d : items) {
+            if (!d.castShadows || !d.mesh || (d.material && d.material->transparent)) continue;
+            GpuMesh* g = im.Upload(d.mesh, _log);
+            if (!g) continue;
+            SetMatrix(p, "uModel", d.model);
+            glBindVertexArray(g->vao);
+            glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        }
+        glBlendEquation(GL_FUNC_ADD);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        return;
+    }
+
+    Program& p = im.lit;
+    glUseProgram(p.id);
+    SetMatrix(p, "uViewProj", viewProj);
+    const Scene& sc = *scene;
+    const Light* light = Light::Main(sc);
+    const Vector3 dir = light ? light->GetTransform().Forward() : glm::normalize(Vector3(0.3f, -1, 0.4f));
+    glUniform3f(p.Loc("uLightDir"), dir.x, dir.y, dir.z);
+    const Color lc = light ? light->color : Color::White();
+    SetRgb(p, "uLightColor", lc, light ? light->intensity : 1.0f);
+    SetRgb(p, "uAmbientSky", light ? light->ambientSky : Color{0.6f, 0.65f, 0.75f, 1});
+    SetRgb(p, "uAmbientGround", light ? light->ambientGround : Color{0.4f, 0.38f, 0.36f, 1});
+    glUniform1i(p.Loc("uMainTex"), 0);
+    glUniform1i(p.Loc("uShadowTex"), 1);
+    const auto shadowTex = _globals.GetTexture("_ShadowTexture");
+    const bool shadowsOn = _globals.IsKeywordEnabled("_ReceiveShadow") && shadowTex;
+    GLuint shadowId = im.white;
+    if (shadowsOn) {
+        auto it = im.targets.find(shadowTex.get());
+        if (it != im.targets.end() && it->second.owner.lock() == shadowTex) shadowId = it->second.color;
+    }
+    SetMatrix(p, "uWorldToShadow", _globals.GetMatrix("_WorldToShadow"));
+    glUniform1f(p.Loc("uShadowIntensity"), _globals.GetFloat("_ShadowIntensity", 0.3f));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowId);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Opaque first, then transparent back to front.
+    std::vector<DrawItem*> opaque, transparent;
+    for (auto& d : items) {
+        d.sortDistance = glm::length(Vector3(d.model[3]) - camPos);
+        (d.material && d.material->transparent ? transparent : opaque).push_back(&d);
+    }
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
+        const int qa = (a->material ? a->material->renderQueue : 0), qb = (b->material ? b->material->renderQueue : 0);
+        if (qa != qb) return qa < qb;
+        const auto* ra = static_cast<const RenderComponent*>(a->source);
+        const auto* rb = static_cast<const RenderComponent*>(b->source);
+        const int oa = ra ? ra->sortingOrder : 0, ob = rb ? rb->sortingOrder : 0;
+        if (oa != ob) return oa < ob;
+        return a->sortDistance > b->sortDistance;
+    });
+
+    std::uint64_t calls = 0, tris = 0;
+    auto draw = [&](DrawItem& d) {
+        std::shared_ptr<Mesh> mesh = d.mesh;
+        std::shared_ptr<Texture> tex = d.material ? d.material->texture : nullptr;
+        if (d.text) {
+            if (!Font()) return;
+            // Glyph quads in the object's plane, y up, placed by the anchor.
+            const TextMesh& t = *d.text;
+            const float px = static_cast<float>(std::max(1, t.fontSize));
+            const float scale = t.WorldPerPixel();
+            const float width = _font->MeasureText(t.text, px);
+            const int a = static_cast<int>(t.anchor);
+            const float ox = (a % 3 == 0) ? 0 : (a % 3 == 1 ? -width / 2 : -width);
+            const float oy = (a / 3 == 0) ? -px * 0.8f : (a / 3 == 1 ? -px * 0.3f : px * 0.2f);
+            std::vector<Vector3> v, n;
+            std::vector<Vector2> uv;
+            std::vector<std::uint32_t> idx;
+            float pen = ox;
+            for (char32_t cp : FontAtlas::DecodeUtf8(t.text)) {
+                const Glyph& g = _font->GetGlyph(cp, px);
+                if (g.x1 > g.x0) {
+                    const auto b = static_cast<std::uint32_t>(v.size());
+                    v.insert(v.end(), {Vector3(pen + g.x0, oy + g.y0, 0) * scale, Vector3(pen + g.x1, oy + g.y0, 0) * scale,
+                                       Vector3(pen + g.x1, oy + g.y1, 0) * scale, Vector3(pen + g.x0, oy + g.y1, 0) * scale});
+                    uv.insert(uv.end(), {g.uv0, {g.uv1.x, g.uv0.y}, g.uv1, {g.uv0.x, g.uv1.y}});
+                    n.insert(n.end(), 4, Vector3(0, 0, -1));
+                    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+                }
+                pen += g.advance;
+            }
+            mesh = std::make_shared<Mesh>("Text");
+            mesh->SetVertices(std::move(v));
+            mesh->SetNormals(std::move(n));
+            mesh->SetUVs(std::move(uv));
+            mesh->SetTriangles(std::move(idx));
+            im.textScratch = mesh;  // keeps the upload alive until the next text draw
+            tex = _font->AtlasTexture();
+        }
+        if (!mesh) return;
+        GpuMesh* g = im.Upload(mesh, _log);
+        if (!g) return;
+        const Material fallback;
+        const Material& m = d.material ? *d.material : fallback;
+        SetMatrix(p, "uModel", d.model);
+        SetColor(p, "uColor", Mul(m.color, d.tint));
+        glUniform2f(p.Loc("uTiling"), m.tiling.x, m.tiling.y);
+        glUniform1i(p.Loc("uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
+        glUniform1i(p.Loc("uReceiveShadow"), shadowsOn && d.receiveShadows ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, im.TextureId(tex));
+        if (d.doubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        ++calls;
+        tris += static_cast<std::uint64_t>(g->count / 3);
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (DrawItem* d : opaque) draw(*d);
+    glEnable(GL_BLEND);
+    // Colour blends; destination alpha stays, so screenshots never come out see-through.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    for (DrawItem* d : transparent) draw(*d);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    _stats.drawCalls += calls;
+    _stats.triangles += tris;
+
+    if (!toScreen || camera.targetTexture) return;
+    // Resolve the multisampled image (colour and depth), then the effects into the output.
+    if (resolve) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, im.msaa.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, im.resolved.fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, im.output.fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(im.emptyVao);
+    const Material* fogMat = nullptr;
+    for (const auto& e : camera.ImageEffects())
+        if (e.material && e.material->shader == ShaderKind::Fog) fogMat = e.material.get();
+    if (fogMat) {
+        Program& f = im.fog;
+        glUseProgram(f.id);
+        glUniform1i(f.Loc("uSceneTex"), 0);
+        glUniform1i(f.Loc("uDepthTex"), 1);
+        SetColor(f, "uFogColor", fogMat->GetColor("_Color"));
+        glUniform1f(f.Loc("uFogDistance"), fogMat->GetFloat("_ChangeDis", 50));
+        glUniform1f(f.Loc("uNear"), std::max(camera.nearClipPlane, 1e-4f));
+        glUniform1f(f.Loc("uFar"), std::max(camera.farClipPlane, camera.nearClipPlane + 1e-3f));
+        glUniform1i(f.Loc("uOrtho"), camera.orthographic ? 1 : 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, im.resolved.depth);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, im.resolved.color);
+    } else {
+        glUseProgram(im.copy.id);
+        glUniform1i(im.copy.Loc("uSceneTex"), 0);
+        glBindTexture(GL_TEXTURE_2D, im.resolved.color);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::RenderFrame(Scene& scene) {
+    Impl& im = *_impl;
+    im.Collect();
+    _stats.drawCalls = 0;
+    _stats.triangles = 0;
+    const int w = std::max(1, _outputWidth), h = std::max(1, _outputHeight);
+    im.EnsureTarget(im.output, w, h, 0, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.output.fbo);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (Camera* c : FrameCameras(scene)) DrawCamera(&scene, *c, std::nullopt, true);
+    DrawUi();
+    ++_stats.frames;
+    _batch.EndFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::DrawUi() {
+    Impl& im = *_impl;
+    if (_batch.Empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, im.output.fbo);
+    glViewport(0, 0, im.output.width, im.output.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    Program& p = im.ui;
+    glUseProgram(p.id);
+    glUniform2f(p.Loc("uScreen"), static_cast<float>(im.output.width), static_cast<float>(im.output.height));
+    glUniform1i(p.Loc("uTex"), 0);
+    glBindVertexArray(im.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batch.Vertices().size() * sizeof(UiVertex)),
+                 _batch.Vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, im.uiIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batch.Indices().size() * sizeof(std::uint32_t)),
+                 _batch.Indices().data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    for (const UiCommand& c : _batch.Commands()) {
+        if (c.clip) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(c.clip->x), static_cast<GLint>(c.clip->y),
+                      static_cast<GLsizei>(std::max(0.0f, c.clip->width)), static_cast<GLsizei>(std::max(0.0f, c.clip->height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, im.TextureId(c.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Finish() { glFinish(); }
+
+FontAtlas* GlRenderer::Font() {
+    if (!_font && !_fontTried) {
+        _fontTried = true;
+        if (_fontFile.empty()) {
+            _log.Error("Renderer: no font file; text is not drawn");
+        } else if (auto font = FontAtlas::Open(_fontFile)) {
+            _font = std::move(font.Value());
+        } else {
+            _log.Error("Renderer: {}; text is not drawn", font.Error());
+        }
+    }
+    return _font.get();
+}
+
+void GlRenderer::PresentToDefault(int width, int height) {
+    Impl& im = *_impl;
+    if (!im.output.fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.output.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, im.output.width, im.output.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) {
+    Impl& im = *_impl;
+    width = im.output.width;
+    height = im.output.height;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    if (px.empty()) return px;
+    glBindFramebuffer(GL_FRAMEBUFFER, im.output.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL rows start at the bottom; images start at the top.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = px.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = px.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return px;
+}
+
+Status GlRenderer::SaveScreenshot(const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    auto px = ReadPixels(w, h);
+    if (px.empty()) return Status::Fail("cannot write " + file.string() + ": no frame has been rendered yet");
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.string().c_str(), w, h, 4, px.data(), w * 4))
+        return Status::Fail("cannot write " + file.string() + ": the PNG could not be written (folder missing or not writable?)");
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// GlRenderer: the forward renderer on OpenGL 3.3 core or OpenGL ES 3.0 (the same code and
+// shaders; only the shader header differs). Needs a current GL context, made by the App.
+//
+// A frame renders into our own buffers: a 4x multisampled colour + depth target, resolved to
+// a colour texture and a depth texture (the fog pass reads depth), then the image effects or a
+// plain copy into the output texture, then the UI batch on top. The window shows the output
+// texture; screenshots read it back. Nothing in the header needs GL.
+
+#include "engine/render/FontAtlas.h"
+#include "engine/render/Renderer.h"
+
+#include <map>
+#include <memory>
+
+namespace engine {
+
+class Log;
+class TextMesh;
+
+struct GlRendererOptions {
+    bool gles = false;  // the context is GL ES 3.0 (shader header and a few formats differ)
+    int samples = 4;    // multisampling of the scene target; 0 or 1: none
+    std::filesystem::path fontFile;  // empty: text is not drawn
+};
+
+class GlRenderer final : public Renderer {
+public:
+    // Checks the context (GL 3.3 / ES 3.0 or newer) and compiles the shaders; the error names
+    // the version found or the shader with its compiler log.
+    static Result<std::unique_ptr<GlRenderer>> Create(Log& log, const GlRendererOptions& options);
+    ~GlRenderer() override;
+
+    std::string_view Name() const override { return _gles ? "gles3" : "gl33"; }
+    bool IsNull() const override { return false; }
+    void RenderCamera(Camera& camera, std::optional<ShaderKind> replacement) override;
+    void RenderFrame(Scene& scene) override;
+    Status SaveScreenshot(const std::filesystem::path& file) override;
+    void Finish() override;
+
+    // Copies the output of the last frame to the default framebuffer (the window), scaled to
+    // `width` x `height` drawable pixels.
+    void PresentToDefault(int width, int height);
+    // The last frame's pixels, RGBA, rows from the top.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height);
+    // The GL_VERSION text of the context.
+    const std::string& VersionText() const { return _version; }
+    // The text font, opened on first use (the UI pass draws its runs with it); none when the
+    // file is missing (one error line, text then draws nothing).
+    FontAtlas* Font();
+
+    struct Impl;
+
+private:
+    GlRenderer(Log& log, bool gles);
+    void DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKind> replacement, bool toScreen);
+    void DrawUi();
+
+    Log& _log;
+    bool _gles;
+    std::string _version;
+    std::unique_ptr<Impl> _impl;
+    std::unique_ptr<FontAtlas> _font;
+    std::filesystem::path _fontFile;
+    bool _fontTried = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/render/RenderComponents.h"
+
+#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace engine {
+
+namespace {
+
+// "Material": a resource path; "Color"/"Shader"/"Transparent": a material of its own.
+void ReadMaterial(RenderComponent& c, PrefabFields& f) {
+    if (f.Has("Material")) {
+        std::string path;
+        f.Read("Material", path);
+        if (auto why = Resources::CheckPath(path); !why.empty()) {
+            f.Error("Material", why);
+        } else if (auto m = Material::Load(c.GetEngine().GetResources(), c.GetEngine().GetLog(), path)) {
+            c.material = std::move(m);
+        } else {
+            f.Error("Material", "material '" + path + "' could not be loaded");
+        }
+    }
+    if (f.Has("Color") || f.Has("Shader") || f.Has("Transparent")) {
+        auto m = std::make_shared<Material>(c.material ? *c.material : Material());
+        f.Read("Color", m->color);
+        if (f.Has("Shader")) {
+            std::string s;
+            f.Read("Shader", s);
+            if (auto k = Material::ShaderFromName(s)) m->shader = *k;
+            else f.Error("Shader", "unknown shader '" + s + "' (Lit, Unlit)");
+        }
+        f.Read("Transparent", m->transparent);
+        c.material = std::move(m);
+    }
+    f.Read("CastShadows", c.castShadows);
+    f.Read("ReceiveShadows", c.receiveShadows);
+    f.Read("SortingOrder", c.sortingOrder);
+}
+
+void ReadTexture(Component& c, PrefabFields& f, std::string_view field, std::shared_ptr<Texture>& out) {
+    if (!f.Has(field)) return;
+    std::string path;
+    f.Read(field, path);
+    if (auto why = Resources::CheckPath(path); !why.empty()) return f.Error(field, why);
+    auto file = c.GetEngine().GetResources().Locate(path, {".png", ".jpg", ""});
+    if (!file) {
+        // A missing picture is not fatal: it draws as plain colour.
+        c.GetEngine().GetLog().Error("{}: {}: texture '{}' not found; drawing plain colour", f.Source(), f.PathOf(field), path);
+        return;
+    }
+    auto t = Texture::Load(*file);
+    if (!t) c.GetEngine().GetLog().Error("{}: {}: {}; drawing plain colour", f.Source(), f.PathOf(field), t.Error());
+    else out = t.Value();
+}
+
+}  // namespace
+
+void RegisterRenderComponents(ComponentRegistry& r) {
+    (void)r.Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, PrefabFields& f) {
+        if (f.Has("Mesh")) {
+            std::string name;
+            f.Read("Mesh", name);
+            if (auto p = Mesh::PrimitiveFromName(name)) c.mesh = Mesh::CreatePrimitive(*p);
+            else f.Error("Mesh", "unknown mesh '" + name + "' (Box, Sphere, Cylinder, Capsule, Plane, Cone, Torus, Quad)");
+        }
+        ReadMaterial(c, f);
+    });
+    (void)r.Register<Camera>("Camera", [](Camera& c, PrefabFields& f) {
+        f.ReadPositive("FieldOfView", c.fieldOfView);
+        f.ReadPositive("NearClipPlane", c.nearClipPlane);
+        f.ReadPositive("FarClipPlane", c.farClipPlane);
+        if (c.farClipPlane <= c.nearClipPlane) f.Error("FarClipPlane", "must be beyond NearClipPlane");
+        if (c.fieldOfView >= 180) f.Error("FieldOfView", "must be below 180 degrees");
+        f.Read("Orthographic", c.orthographic);
+        f.ReadPositive("OrthographicSize", c.orthographicSize);
+        f.Read("BackgroundColor", c.backgroundColor);
+        f.Read("Depth", c.depth);
+        f.Read("DepthTexture", c.depthTexture);
+        f.Read("AllowMSAA", c.allowMSAA);
+        if (f.Has("ClearFlags")) {
+            std::string s;
+            f.Read("ClearFlags", s);
+            if (s == "SolidColor") c.clearFlags = CameraClearFlags::SolidColor;
+            else if (s == "Depth") c.clearFlags = CameraClearFlags::Depth;
+            else if (s == "Nothing") c.clearFlags = CameraClearFlags::Nothing;
+            else f.Error("ClearFlags", "expected SolidColor, Depth or Nothing");
+        }
+        if (f.Has("CullingMask")) {
+            std::vector<std::string> names;
+            f.Read("CullingMask", names);
+            unsigned mask = 0;
+            for (const auto& n : names) {
+                const int l = c.GetEngine().GetLayers().NameToLayer(n);
+                if (l < 0) f.Error("CullingMask", "unknown layer '" + n + "'");
+                else mask |= 1u << static_cast<unsigned>(l);
+            }
+            c.cullingMask = mask;
+        }
+        if (f.Has("TargetTexture")) {
+            Vector2 size{0, 0};
+            f.Read("TargetTexture", size);
+            if (size.x < 1 || size.y < 1 || size.x > 8192 || size.y > 8192)
+                f.Error("TargetTexture", "expected [width, height] of 1..8192 pixels");
+            else
+                c.targetTexture = std::make_shared<RenderTexture>(
+                    RenderTextureDesc{static_cast<int>(size.x), static_cast<int>(size.y), 24, RenderTextureFormat::Default},
+                    c.GetObject().Name());
+        }
+    });
+    (void)r.Register<Light>("Light", [](Light& c, PrefabFields& f) {
+        f.Read("Color", c.color);
+        f.Read("Intensity", c.intensity);
+        f.Read("AmbientSky", c.ambientSky);
+        f.Read("AmbientGround", c.ambientGround);
+    });
+    (void)r.Register<LineRenderer>("LineRenderer", [](LineRenderer& c, PrefabFields& f) {
+        ReadMaterial(c, f);
+        std::vector<Vector3> pts;
+        f.Read("Positions", pts);
+        if (!pts.empty()) c.SetPositions(pts);
+        f.Read("StartWidth", c.startWidth);
+        f.Read("EndWidth", c.endWidth);
+        f.Read("StartColor", c.startColor);
+        f.Read("EndColor", c.endColor);
+        f.Read("UseWorldSpace", c.useWorldSpace);
+        f.Read("NumCornerVertices", c.numCornerVertices);
+        bool tile = c.textureMode == LineTextureMode::Tile;
+        f.Read("Tile", tile);
+        c.textureMode = tile ? LineTextureMode::Tile : LineTextureMode::Stretch;
+    });
+    (void)r.Register<TrailRenderer>("TrailRenderer", [](TrailRenderer& c, PrefabFields& f) {
+        ReadMaterial(c, f);
+        f.Read("Time", c.time);
+        f.Read("MinVertexDistance", c.minVertexDistance);
+        f.Read("StartWidth", c.startWidth);
+        f.Read("EndWidth", c.endWidth);
+        f.Read("StartColor", c.startColor);
+        f.Read("EndColor", c.endColor);
+        f.Read("Emitting", c.emitting);
+    });
+    (void)r.Register<SpriteRenderer>("SpriteRenderer", [](SpriteRenderer& c, PrefabFields& f) {
+        ReadMaterial(c, f);
+        ReadTexture(c, f, "Sprite", c.sprite);
+        f.Read("Color", c.color);
+        f.ReadPositive("PixelsPerUnit", c.pixelsPerUnit);
+        f.Read("FlipX", c.flipX);
+        f.Read("FlipY", c.flipY);
+    });
+    (void)r.Register<TextMesh>("TextMesh", [](TextMesh& c, PrefabFields& f) {
+        f.Read("Text", c.text);
+        f.ReadPositive("CharacterSize", c.characterSize);
+        f.Read("FontSize", c.fontSize);
+        f.Read("Color", c.color);
+    });
+    (void)r.Register<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, PrefabFields& f) {
+        ReadMaterial(c, f);
+        f.Read("StartLifetime", c.startLifetime);
+        f.Read("StartSpeed", c.startSpeed);
+        f.Read("StartSize", c.startSize);
+        f.Read("StartColor", c.startColor);
+        f.Read("GravityModifier", c.gravityModifier);
+        f.Read("SpreadAngle", c.spreadAngle);
+        f.Read("Duration", c.duration);
+        f.Read("BurstCount", c.burstCount);
+        f.Read("Loop", c.loop);
+        f.Read("PlayOnAwake", c.playOnAwake);
+        f.Read("Seed", c.seed);
+        if (c.burstCount < 0 || c.burstCount > 100000) f.Error("BurstCount", "expected 0..100000");
+    });
+}
+
+}  // namespace engine

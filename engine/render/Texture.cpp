@@ -1,0 +1,55 @@
+#include "engine/render/Texture.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
+namespace engine {
+
+Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
+    : _name(std::move(name)), _width(width), _height(height), _pixels(std::move(rgba)) {
+    // Never trust a size that does not match the pixels: a short buffer would be read past.
+    const auto need = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4u;
+    if (width <= 0 || height <= 0 || _pixels.size() != need) {
+        _width = _height = 1;
+        _pixels = {255, 0, 255, 255};
+    }
+}
+
+Result<std::shared_ptr<Texture>> Texture::Decode(const std::vector<std::byte>& bytes, const std::string& source) {
+    using R = Result<std::shared_ptr<Texture>>;
+    if (bytes.empty()) return R::Fail(source + ": empty image file");
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return R::Fail(source + ": image file too large");
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) return R::Fail(source + ": not a readable image (" + stbi_failure_reason() + ")");
+    constexpr int kMaxSide = 8192;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        stbi_image_free(data);
+        return R::Fail(source + ": image size " + std::to_string(w) + "x" + std::to_string(h) +
+                       " is outside 1..8192 pixels per side");
+    }
+    std::vector<std::uint8_t> px(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
+    stbi_image_free(data);
+    return std::make_shared<Texture>(source, w, h, std::move(px));
+}
+
+Result<std::shared_ptr<Texture>> Texture::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Result<std::shared_ptr<Texture>>::Fail(file.string() + ": cannot open the image file");
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::byte> bytes(raw.size());
+    std::transform(raw.begin(), raw.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
+    return Decode(bytes, file.string());
+}
+
+std::shared_ptr<Texture> Texture::Solid(const Color& c) {
+    auto to8 = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return std::make_shared<Texture>("Solid", 1, 1, std::vector<std::uint8_t>{to8(c.r), to8(c.g), to8(c.b), to8(c.a)});
+}
+
+}  // namespace engine

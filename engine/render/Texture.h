@@ -1,0 +1,81 @@
+#pragma once
+// Texture: RGBA8 pixels on the CPU (loaded from a PNG resource or made at run time), and
+// RenderTexture: a texture a camera renders into (the shadow map, the skin preview).
+//
+// Textures are shared by pointer; the GL renderer uploads each one on first use and again when
+// `Version()` changes, and forgets the GPU copy once the last owner lets go.
+
+#include "engine/core/Result.h"
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class TextureWrap { Repeat, Clamp };
+enum class TextureFilter { Linear, Point };
+
+class Texture {
+public:
+    Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+
+    // Decodes a PNG (or any format stb_image reads) from memory; `source` names it in errors.
+    static Result<std::shared_ptr<Texture>> Decode(const std::vector<std::byte>& bytes, const std::string& source);
+    static Result<std::shared_ptr<Texture>> Load(const std::filesystem::path& file);
+    // A 1 x 1 texture of one colour.
+    static std::shared_ptr<Texture> Solid(const Color& c);
+
+    const std::string& Name() const { return _name; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
+    std::vector<std::uint8_t>& MutablePixels() { ++_version; return _pixels; }
+    std::uint64_t Version() const { return _version; }
+
+    TextureWrap wrap = TextureWrap::Repeat;
+    TextureFilter filter = TextureFilter::Linear;
+
+private:
+    std::string _name;
+    int _width, _height;
+    std::vector<std::uint8_t> _pixels;
+    std::uint64_t _version = 1;
+};
+
+enum class RenderTextureFormat {
+    Default,  // RGBA, 8 bits per channel
+    R8,       // one 8-bit channel (the shadow map when the device supports it)
+};
+
+struct RenderTextureDesc {
+    int width = 256;
+    int height = 256;
+    int depthBits = 24;  // 0: no depth buffer
+    RenderTextureFormat format = RenderTextureFormat::Default;
+};
+
+class RenderTexture {
+public:
+    explicit RenderTexture(const RenderTextureDesc& desc, std::string name = "RenderTexture")
+        : _desc(desc), _name(std::move(name)) {}
+
+    const RenderTextureDesc& Desc() const { return _desc; }
+    int Width() const { return _desc.width; }
+    int Height() const { return _desc.height; }
+    const std::string& Name() const { return _name; }
+
+    // Kept out of saving and of the unloading of unused resources (the shadow texture).
+    bool dontSave = false;
+    // Frames rendered into this texture so far (headless too: it counts the requests).
+    std::uint64_t renderCount = 0;
+
+private:
+    RenderTextureDesc _desc;
+    std::string _name;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+// Renders the fixture scene through the real binary on a hidden GL context (a running X
+// server such as Xvfb, else SDL's offscreen driver) and compares it with the stored reference
+// within a tolerance, so small rasteriser differences pass and real changes do not.
+
+#include "engine/render/Texture.h"
+
+#include "tests/support/EngineFixture.h"
+#include "tests/support/RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const std::string kFixtures = SLINGFALL_SOURCE_DIR "/tests/fixtures/render";
+
+struct Diff {
+    double differingFraction = 1;
+    int maxChannelDelta = 255;
+};
+
+// Pixels whose largest channel difference exceeds `tolerance` count as differing.
+Diff Compare(const engine::Texture& a, const engine::Texture& b, int tolerance) {
+    Diff d;
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return d;
+    std::size_t differing = 0;
+    d.maxChannelDelta = 0;
+    const auto& pa = a.Pixels();
+    const auto& pb = b.Pixels();
+    for (std::size_t i = 0; i < pa.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(pa[i + c]) - int(pb[i + c])));
+        d.maxChannelDelta = std::max(d.maxChannelDelta, worst);
+        if (worst > tolerance) ++differing;
+    }
+    d.differingFraction = static_cast<double>(differing) / static_cast<double>(pa.size() / 4);
+    return d;
+}
+
+// Mesa's driver leaves a few hundred bytes behind in a module it unloads at exit, which the
+// leak checker of sanitizer builds reports with no stack of ours. Off for the GL child only.
+class NoDriverLeakCheck {
+public:
+    NoDriverLeakCheck() {
+        if (const char* v = std::getenv("LSAN_OPTIONS")) _old = v, _had = true;
+        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+    }
+    ~NoDriverLeakCheck() {
+        if (_had) ::setenv("LSAN_OPTIONS", _old.c_str(), 1);
+        else ::unsetenv("LSAN_OPTIONS");
+    }
+
+private:
+    std::string _old;
+    bool _had = false;
+};
+
+class GlReferenceImageTest : public ::testing::TestWithParam<const char*> {
+protected:
+    testing_support::ProcessResult Render(const std::string& png, const std::string& extra) {
+        NoDriverLeakCheck guard;
+        return testing_support::RunSlingfall(
+            "--headless --size 540x960 --assets-overlay " + kFixtures + " --scene Scenes/RenderFixture --data-dir " +
+                _dir.Path().string() + " --screenshot " + png + " --at-frame 3 " + extra,
+            _dir.Path().string());
+    }
+    testing_support::TempDir _dir;
+};
+
+TEST_P(GlReferenceImageTest, FixtureSceneMatchesTheReference) {
+    const std::string png = (_dir.Path() / "shot.png").string();
+    const auto r = Render(png, GetParam());
+    if (r.exitCode == 1 && r.err.find("none could be made") != std::string::npos)
+        GTEST_SKIP() << "no GL context on this machine: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto shot = engine::Texture::Load(png);
+    ASSERT_TRUE(shot.Ok()) << shot.Error();
+    auto ref = engine::Texture::Load(kFixtures + "/RenderFixture.png");
+    ASSERT_TRUE(ref.Ok()) << ref.Error();
+    ASSERT_EQ(shot.Value()->Width(), 540);
+    ASSERT_EQ(shot.Value()->Height(), 960);
+    const Diff d = Compare(*shot.Value(), *ref.Value(), 24);
+    EXPECT_LT(d.differingFraction, 0.01) << "max channel difference " << d.maxChannelDelta;
+
+    // The picture itself: opaque everywhere, sky above, floor below, the ball's shadow darker
+    // than the floor beside it.
+    const auto& px = shot.Value()->Pixels();
+    auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4]; };
+    for (std::size_t i = 3; i < px.size(); i += 4) ASSERT_EQ(px[i], 255) << "see-through pixel " << i / 4;
+    EXPECT_GT(at(270, 5)[2], at(270, 5)[0]);      // blue-ish sky at the top
+    EXPECT_GT(at(270, 900)[1], at(270, 900)[0]);  // green floor at the bottom
+    const auto* shadow = at(245, 640);
+    const auto* lit = at(330, 640);
+    EXPECT_LT(shadow[1] + 20, lit[1]);
+}
+
+// The same renderer on GL 3.3 core and on GL ES 3.0 draws the same picture.
+INSTANTIATE_TEST_SUITE_P(Contexts, GlReferenceImageTest, ::testing::Values("", "--gles"));
+
+TEST(GlReferenceImageTest_Diff, ToleranceAcceptsNoiseButNotAChange) {
+    auto ref = engine::Texture::Load(kFixtures + "/RenderFixture.png");
+    ASSERT_TRUE(ref.Ok());
+    engine::Texture noisy(*ref.Value());
+    auto& p = noisy.MutablePixels();
+    for (std::size_t i = 0; i < p.size(); i += 4 * 7) p[i] = static_cast<std::uint8_t>(std::min(255, p[i] + 10));
+    EXPECT_LT(Compare(noisy, *ref.Value(), 24).differingFraction, 0.001);
+    engine::Texture changed(*ref.Value());
+    auto& q = changed.MutablePixels();
+    for (std::size_t i = 0; i < q.size() / 10; ++i) q[i] = 0;  // a tenth of the picture lost
+    EXPECT_GT(Compare(changed, *ref.Value(), 24).differingFraction, 0.05);
+}
+
+TEST(ScreenshotCommandLineTest, BadScreenshotRequestsAreClearErrors) {
+    testing_support::TempDir dir;
+    const std::string d = dir.Path().string();
+    auto r = testing_support::RunSlingfall("--headless --at-frame 3 --data-dir " + d, d);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--at-frame needs --screenshot"), std::string::npos) << r.err;
+    r = testing_support::RunSlingfall("--headless --frames 2 --screenshot " + d + "/a.png --at-frame 5 --data-dir " + d, d);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("past --frames"), std::string::npos) << r.err;
+    // An unwritable place: one error line and exit 1 (when a GL context can be had at all).
+    r = testing_support::RunSlingfall("--headless --screenshot /proc/nope/a.png --data-dir " + d, d);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.find("cannot write /proc/nope/a.png") != std::string::npos ||
+                r.err.find("none could be made") != std::string::npos)
+        << r.err;
+}
+
+}  // namespace
