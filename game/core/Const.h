@@ -59,6 +59,12 @@ struct Const {
     struct Keys {
         static constexpr std::string_view Level_Mode3 = "Level_Mode3";
         static constexpr std::string_view Level_Challenge = "Level_Challenge";
+        static constexpr std::string_view LocalMaxLv = "key_localMaxLv";  // big levels the progress was computed against
+        static constexpr std::string_view LvOffset = "key_lvOffset";      // offset added before the normal-mode wrap
+        // The random level rotation's own values (read only; nothing in the flow consults them).
+        static constexpr std::string_view PickedLvList = "key_PickedLvList_{0}";  // {0}: Dif_Bonus, Dif_1 ... Dif_4
+        static constexpr std::string_view LvListLatest = "key_LvList_latest";
+        static constexpr std::string_view LastLvSourceID = "key_lastLvSourceID";
         static constexpr std::string_view PlayerDiamond = "PLAYER_DIAMOND_KEY";
     };
 };
