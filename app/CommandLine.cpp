@@ -53,7 +53,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     std::uint64_t seed = 0;
     app.add_flag("--headless", out.headless, "No window, no GL, no audio device; fixed frame time 1/60 s");
     app.add_option("--frames", out.frames,
-                   "Stop after N frames (headless default: 600 frames, or until the app exits)")
+                   "Stop after N frames (headless default: until the script's last event plus 60 frames, "
+                   "or 600 frames without a script; sooner when the app exits)")
         ->check(CLI::NonNegativeNumber);
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator (default: clock; headless 1)");
     app.add_option("--size", size, "Window or headless screen size WxH (default 1080x1920 headless, 540x960 window)");
@@ -66,6 +67,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--at-frame", out.atFrame, "Frame of the screenshot, from 1 (default 1)")->check(CLI::PositiveNumber);
     app.add_flag("--gles", out.gles, "Render on a GL ES 3.0 context (as on Android) instead of OpenGL 3.3 core");
     app.add_option("--scene", out.scene, "Resource path of the scene prefab to start (default Scenes/Game)");
+    app.add_option("--host-config", out.hostConfig, "JSON answers of the desktop host (remote values, ad switches)");
+    app.add_option("--host-log", out.hostLog, "Write every host call and every host message here, one JSON object per line");
+    app.add_option("--analytics-log", out.analyticsLog, "Write the analytics events here, one JSON object per line");
+    app.add_option("--script", out.script, "Scripted input, one JSON object per line, each applied at the start of its frame");
+    app.add_option("--trace", out.trace, "Write one JSON object per frame with the game state here");
 
     try {
         app.parse(argc, argv);

@@ -2,6 +2,9 @@
 // game scene and runs it.
 
 #include "app/CommandLine.h"
+#include "app/DesktopHost.h"
+#include "app/Script.h"
+#include "app/TraceWriter.h"
 #include "engine/Engine.h"
 #include "engine/app/App.h"
 #include "engine/app/HeadlessApp.h"
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -71,9 +75,52 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The host's answers and the script are checked whole before anything runs.
+    DesktopHostConfig hostConfig;
+    if (!opts.hostConfig.empty()) {
+        auto loaded = DesktopHostConfig::Load(opts.hostConfig);
+        if (!loaded) {
+            fmt::print(stderr, "slingfall: {}\n", loaded.Error());
+            return 1;
+        }
+        hostConfig = std::move(loaded.Value());
+    }
+    std::optional<Script> script;
+    if (!opts.script.empty()) {
+        auto loaded = Script::Load(opts.script, eo.screenWidth, eo.screenHeight);
+        if (!loaded) {
+            fmt::print(stderr, "slingfall: {}\n", loaded.Error());
+            return 1;
+        }
+        script = std::move(loaded.Value());
+    }
+
     engine::Engine engine(eo);
     RegisterGameTypes(engine);
     ApplyPrefs(engine.GetStore(), opts.prefsSet);
+
+    // The desktop host, the script and the trace; the host before the scene, whose bridge
+    // calls it as it comes to life.
+    auto host = std::make_unique<DesktopHost>(std::move(hostConfig), engine.GetLog(), [&engine] { engine.RequestQuit(); });
+    TraceWriter trace;
+    for (const engine::Status& s : {host->OpenHostLog(opts.hostLog), host->OpenAnalyticsLog(opts.analyticsLog),
+                                    opts.trace.empty() ? engine::Status() : trace.Open(opts.trace)})
+        if (!s) {
+            fmt::print(stderr, "slingfall: {}\n", s.Error());
+            return 1;
+        }
+    engine.SetHost(std::move(host));
+    std::optional<ScriptRunner> runner;
+    if (script) runner.emplace(std::move(*script), engine);
+    // Headless with a script and no --frames: until the script's last event plus 60 frames.
+    const bool stopAfterScript = runner && opts.headless && opts.frames < 0;
+    auto beforeFrame = [&](std::uint64_t frame) {
+        if (runner) runner->BeforeFrame(frame);
+    };
+    auto afterFrame = [&](std::uint64_t frame) {
+        trace.Write(engine, frame);
+        if (stopAfterScript && frame >= runner->LastFrame() + 60) engine.RequestQuit();
+    };
 
     // A window, or a hidden GL context for a headless screenshot. Made before the scene so
     // its components see the real renderer from their first hook.
@@ -87,6 +134,8 @@ int main(int argc, char** argv) {
         wo.fixedFrameTime = opts.headless ? 1.0 / 60.0 : 0.0;
         wo.screenshot = opts.screenshot;
         wo.screenshotFrame = opts.atFrame > 0 ? opts.atFrame : 1;
+        wo.beforeFrame = beforeFrame;
+        wo.afterFrame = afterFrame;
         wo.frames = opts.frames >= 0 ? opts.frames : (opts.headless ? wo.screenshotFrame : -1);
         if (auto font = engine.GetResources().Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) wo.fontFile = *font;
         auto app = engine::App::Create(engine, wo);
@@ -108,7 +157,9 @@ int main(int argc, char** argv) {
         window->Run();
     } else {
         engine::HeadlessRunOptions run;
-        run.frames = opts.frames >= 0 ? opts.frames : 600;
+        run.frames = opts.frames >= 0 ? opts.frames : (runner ? -1 : 600);
+        run.beforeFrame = beforeFrame;
+        run.afterFrame = afterFrame;
         engine::HeadlessApp(engine).Run(run);
     }
 

@@ -4,6 +4,7 @@
 #include "game/config/ConfigManger.h"
 #include "game/core/Scheduler.h"
 #include "game/economy/PlayerData.h"
+#include "game/platform/InlandSdkTools.h"
 #include "game/ui/UIManager.h"
 
 void FirstSetup::Start() { RunStartupSequence(); }
@@ -36,11 +37,13 @@ void FirstSetup::RunStartupSequence() {
 void FirstSetup::Update() {
     // 1. The only place where the shared scheduler advances.
     Scheduler::Instance().Update();
-    // 2. Back key: save first, then leave.
+    // 2. Back key: save first, then ask the host to leave (on the desktop its "exit" ends the
+    // app); nothing else this frame.
     engine::Engine& e = GetEngine();
     if (e.GetInput().BackPressed()) {
         e.GetStore().Save();
-        e.RequestQuit();
+        if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->ExitSDK();
+        return;
     }
 }
 

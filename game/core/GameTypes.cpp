@@ -4,7 +4,10 @@
 #include "game/core/Const.h"
 #include "game/core/FirstSetup.h"
 #include "game/core/Game.h"
+#include "game/core/LevelPreLoadHandler.h"
+#include "game/core/LvRandomHandler.h"
 #include "game/effects/EffectTypes.h"
+#include "game/platform/InlandSdkTools.h"
 #include "game/ui/UITypes.h"
 
 void RegisterGameTypes(engine::Engine& engine) {
@@ -24,6 +27,12 @@ void RegisterGameTypes(engine::Engine& engine) {
     };
     check(r.Register<FirstSetup>("FirstSetup"));
     check(r.Register<Game>("Game"));
+    check(r.Register<LevelPreLoadHandler>("LevelPreLoadHandler"));
+    check(r.Register<LvRandomHandler>("LvRandomHandler", [](LvRandomHandler& c, engine::PrefabFields& f) {
+        f.Read("NoRandom", c.NoRandom);
+        f.Read("AddLvForNoRandom", c.AddLvForNoRandom);
+    }));
+    check(r.Register<InlandSdkTools>("InlandSdkTools"));
     RegisterUITypes(engine);
     RegisterEffectTypes(engine);
 }

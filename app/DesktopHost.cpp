@@ -1,0 +1,296 @@
+#include "app/DesktopHost.h"
+
+#include "engine/core/Json.h"
+#include "engine/log/Log.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+// --- configuration --------------------------------------------------------------------------
+
+// The line on which the member at `path` (names from the root) is written: each name is looked
+// for as a JSON key after the previous one. 0 when it cannot be found (a key written with
+// escapes); the error then names the member only.
+std::size_t LineOfKey(std::string_view text, std::initializer_list<std::string_view> path) {
+    std::size_t pos = 0;
+    for (std::string_view name : path) {
+        const std::string quoted =
+            nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        for (;;) {
+            const std::size_t p = text.find(quoted, pos);
+            if (p == std::string_view::npos) return 0;
+            std::size_t q = p + quoted.size();
+            while (q < text.size() && (text[q] == ' ' || text[q] == '\t' || text[q] == '\r' || text[q] == '\n')) ++q;
+            pos = p + 1;
+            if (q < text.size() && text[q] == ':') break;
+        }
+    }
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < pos && i < text.size(); ++i)
+        if (text[i] == '\n') ++line;
+    return line;
+}
+
+class ConfigReader {
+public:
+    ConfigReader(std::string_view text, std::string_view source) : _text(text), _source(source) {}
+
+    // "host.json: line 3: /config_int/adReviveLag: expected a 32-bit integer"
+    std::string Error(std::initializer_list<std::string_view> path, std::string_view reason) const {
+        std::string pointer;
+        for (auto p : path) pointer += "/" + std::string(p);
+        const std::size_t line = LineOfKey(_text, path);
+        if (line == 0) return fmt::format("{}: {}: {}", _source, pointer, reason);
+        return fmt::format("{}: line {}: {}: {}", _source, line, pointer, reason);
+    }
+
+    template <typename T>
+    bool Map(const nlohmann::json& root, const char* key, std::map<std::string, T, std::less<>>& out,
+             std::string& error) const {
+        auto it = root.find(key);
+        if (it == root.end()) return true;
+        if (!it->is_object()) {
+            error = Error({key}, "expected an object of names and values");
+            return false;
+        }
+        for (auto e = it->begin(); e != it->end(); ++e) {
+            if constexpr (std::is_same_v<T, bool>) {
+                if (!e->is_boolean()) {
+                    error = Error({key, e.key()}, "expected true or false");
+                    return false;
+                }
+                out[e.key()] = e->template get<bool>();
+            } else {
+                const bool fits = e->is_number_integer() &&
+                                  (e->is_number_unsigned()
+                                       ? e->template get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                                       : e->template get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                             e->template get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max());
+                if (!fits) {
+                    error = Error({key, e.key()}, "expected a 32-bit integer");
+                    return false;
+                }
+                out[e.key()] = e->template get<int>();
+            }
+        }
+        return true;
+    }
+
+    bool Bool(const nlohmann::json& root, const char* key, bool& out, std::string& error) const {
+        auto it = root.find(key);
+        if (it == root.end()) return true;
+        if (!it->is_boolean()) {
+            error = Error({key}, "expected true or false");
+            return false;
+        }
+        out = it->get<bool>();
+        return true;
+    }
+
+private:
+    std::string_view _text;
+    std::string_view _source;
+};
+
+// --- calls ----------------------------------------------------------------------------------
+
+// The host methods the bridge calls and how many text arguments each takes.
+struct MethodShape {
+    std::string_view method;
+    std::size_t texts;
+};
+constexpr MethodShape kMethods[] = {
+    {"Initialize", 0},         {"GetConfigInt", 1},
+    {"GetConfigBoolean", 1},   {"includeAD", 0},
+    {"showState", 1},          {"isReadyRewardVideo", 0},
+    {"loadRewardVideo", 0},    {"showRewardVideoAD", 1},
+    {"loadInterstitial", 0},   {"loadInterstitialVideoAd", 0},
+    {"loadAndShowInterstitialVideoAd", 1}, {"openBannerADBottom", 1},
+    {"openBannerADTop", 1},    {"closeBannerAD", 0},
+    {"CustomEvent", 1},        {"CustomEventMap", 3},
+    {"OnUnlockStage", 1},      {"getChannelName", 0},
+    {"LeisureGameSubject", 0}, {"showMarket", 0},
+    {"gotoMarket", 0},         {"showUserCenter", 0},
+    {"exit", 0},               {"getStandardTime", 0},
+};
+
+std::string TextArg(const std::vector<engine::HostValue>& args, std::size_t i) {
+    return i < args.size() ? engine::HostText(args[i]) : std::string();
+}
+
+template <typename T>
+T Lookup(const std::map<std::string, T, std::less<>>& map, std::string_view key) {
+    auto it = map.find(key);
+    return it != map.end() ? it->second : T{};
+}
+
+}  // namespace
+
+engine::Result<DesktopHostConfig> DesktopHostConfig::Parse(std::string_view text, std::string_view source) {
+    using R = engine::Result<DesktopHostConfig>;
+    auto json = engine::ParseJson(text, source);
+    if (!json) return R::Fail(json.Error());
+    const nlohmann::json& root = json.Value();
+    const ConfigReader reader(text, source);
+    if (!root.is_object()) return R::Fail(fmt::format("{}: line 1: expected a JSON object", source));
+    static constexpr std::string_view kKeys[] = {"config_int", "config_bool", "include_ad", "show_state",
+                                                 "reward_video_ready", "reward_video_seconds", "channel",
+                                                 "show_market"};
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        bool known = false;
+        for (auto k : kKeys) known = known || it.key() == k;
+        if (!known)
+            return R::Fail(reader.Error({it.key()}, "unknown key (known: config_int, config_bool, include_ad, "
+                                                    "show_state, reward_video_ready, reward_video_seconds, "
+                                                    "channel, show_market)"));
+    }
+    DesktopHostConfig c;
+    std::string error;
+    if (!reader.Map(root, "config_int", c.configInt, error) || !reader.Map(root, "config_bool", c.configBool, error) ||
+        !reader.Map(root, "show_state", c.showState, error) || !reader.Bool(root, "include_ad", c.includeAd, error) ||
+        !reader.Bool(root, "reward_video_ready", c.rewardVideoReady, error) ||
+        !reader.Bool(root, "show_market", c.showMarket, error))
+        return R::Fail(error);
+    if (auto it = root.find("reward_video_seconds"); it != root.end()) {
+        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 ||
+            it->get<double>() > 3600)
+            return R::Fail(reader.Error({"reward_video_seconds"}, "expected a number of seconds from 0 to 3600"));
+        c.rewardVideoSeconds = it->get<double>();
+    }
+    if (auto it = root.find("channel"); it != root.end()) {
+        if (!it->is_string()) return R::Fail(reader.Error({"channel"}, "expected a string"));
+        c.channel = it->get<std::string>();
+    }
+    return c;
+}
+
+engine::Result<DesktopHostConfig> DesktopHostConfig::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return engine::Result<DesktopHostConfig>::Fail(path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path);
+}
+
+nlohmann::json HostValueToJson(const engine::HostValue& v) {
+    if (std::holds_alternative<int>(v)) return std::get<int>(v);
+    if (std::holds_alternative<bool>(v)) return std::get<bool>(v);
+    if (std::holds_alternative<std::string>(v)) return std::get<std::string>(v);
+    return nullptr;
+}
+
+DesktopHost::DesktopHost(DesktopHostConfig config, engine::Log& log, std::function<void()> onExit)
+    : _config(std::move(config)), _log(log), _onExit(std::move(onExit)) {}
+
+engine::Status DesktopHost::OpenHostLog(const std::string& path) {
+    if (path.empty()) return {};
+    _hostLog.open(path, std::ios::out | std::ios::trunc);
+    if (!_hostLog) return engine::Status::Fail(path + ": the host log cannot be written");
+    return {};
+}
+
+engine::Status DesktopHost::OpenAnalyticsLog(const std::string& path) {
+    if (path.empty()) return {};
+    _analyticsLog.open(path, std::ios::out | std::ios::trunc);
+    if (!_analyticsLog) return engine::Status::Fail(path + ": the analytics log cannot be written");
+    return {};
+}
+
+void DesktopHost::WriteLine(std::ofstream& out, const nlohmann::ordered_json& line) {
+    if (!out.is_open()) return;
+    // Texts from the game may hold any bytes: replace what is not UTF-8 rather than throw.
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out.flush();
+}
+
+void DesktopHost::CheckArguments(std::string_view method, const std::vector<engine::HostValue>& args) {
+    for (const MethodShape& m : kMethods) {
+        if (m.method != method) continue;
+        bool ok = args.size() == m.texts;
+        for (const auto& a : args) ok = ok && std::holds_alternative<std::string>(a);
+        if (!ok) _log.Warning("Host call {}: expected {} text argument(s), got {}", method, m.texts, args.size());
+        return;
+    }
+    _log.Warning("Host call {}: no such host method; answered with nothing", method);
+}
+
+engine::HostValue DesktopHost::Call(std::string_view method, const std::vector<engine::HostValue>& args) {
+    CheckArguments(method, args);
+    const std::string key = TextArg(args, 0);
+    engine::HostValue ret;
+    if (method == "GetConfigInt") {
+        ret = Lookup(_config.configInt, key);
+    } else if (method == "GetConfigBoolean") {
+        ret = Lookup(_config.configBool, key);
+    } else if (method == "showState") {
+        ret = Lookup(_config.showState, key);
+    } else if (method == "includeAD") {
+        ret = _config.includeAd;
+    } else if (method == "isReadyRewardVideo") {
+        ret = _config.rewardVideoReady;
+    } else if (method == "showRewardVideoAD") {
+        if (_config.rewardVideoReady)
+            _pending.push_back({key, _time + _config.rewardVideoSeconds});
+        else
+            Post({"ShowAwardVideoFailedCallBack", ""});
+    } else if (method == "getChannelName") {
+        ret = _config.channel;
+    } else if (method == "showMarket") {
+        ret = _config.showMarket;
+    } else if (method == "getStandardTime") {
+        // Milliseconds since 1970 do not fit an int: the count travels as decimal text.
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+        ret = std::to_string(ms);
+    } else if (method == "CustomEvent" || method == "CustomEventMap" || method == "OnUnlockStage") {
+        Analytics(method, args);
+    }
+    // Everything else (preloads, interstitials, banners, store page, user centre) is logged only.
+    nlohmann::json jargs = nlohmann::json::array();
+    for (const auto& a : args) jargs.push_back(HostValueToJson(a));
+    WriteLine(_hostLog, nlohmann::ordered_json{
+                            {"frame", _frame}, {"call", std::string(method)}, {"args", jargs}, {"ret", HostValueToJson(ret)}});
+    // Last, so the log shows the call before the app winds down.
+    if (method == "exit" && _onExit) _onExit();
+    return ret;
+}
+
+void DesktopHost::Analytics(std::string_view method, const std::vector<engine::HostValue>& args) {
+    nlohmann::json jargs = nlohmann::json::array();
+    std::string text(method);
+    for (const auto& a : args) {
+        jargs.push_back(HostValueToJson(a));
+        text += " " + engine::HostText(a);
+    }
+    _log.Info("Analytics: {}", text);
+    WriteLine(_analyticsLog, nlohmann::ordered_json{{"frame", _frame}, {"event", std::string(method)}, {"args", jargs}});
+}
+
+void DesktopHost::OnFrameBegin(std::uint64_t frame, double time) {
+    _frame = frame;
+    _time = time;
+    // A tiny epsilon: frame times summed in steps of 1/60 s must not miss an exact due time.
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        if (it->due <= time + 1e-9) {
+            Post({"ShowAwardVideoCallBack", ""});
+            it = _pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DesktopHost::OnDelivered(const engine::HostMessage& m, bool delivered) {
+    nlohmann::ordered_json line = {{"frame", _frame}, {"message", m.method}, {"to", m.to}, {"text", m.text}};
+    if (!delivered) line["dropped"] = true;
+    WriteLine(_hostLog, line);
+}

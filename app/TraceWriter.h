@@ -1,0 +1,33 @@
+#pragma once
+// TraceWriter: the per-frame trace of --trace, one JSON object per line:
+//   {"frame": 12, "time": 0.2, "screens": ["MenuUI", ...], "diamond": 0,
+//    "pointer": {"x": 540, "y": 960, "held": false, "pressed": null}, ...}
+// `pointer` is in top-left screen pixels like the script's; `pressed` is the path of the object
+// whose handler took the current press. Every other field comes from the providers that game
+// systems register with TraceFields; a field without a provider is absent.
+
+#include "engine/core/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+class TraceWriter {
+public:
+    // The error names the file when it cannot be opened for writing.
+    engine::Status Open(const std::string& path);
+    bool IsOpen() const { return _out.is_open(); }
+
+    // The line for the frame just run.
+    static nlohmann::ordered_json Line(engine::Engine& engine, std::uint64_t frame);
+    void Write(engine::Engine& engine, std::uint64_t frame);
+
+private:
+    std::ofstream _out;
+};
