@@ -68,6 +68,12 @@ public:
         return true;
     }
 
+    // Room for `count` records (a building aid, like AddData).
+    void Reserve(std::size_t count) {
+        m_Datas.reserve(count);
+        _index.reserve(count);
+    }
+
     std::size_t Count() const { return m_Datas.size(); }
     const std::vector<std::unique_ptr<T>>& Records() const { return m_Datas; }
 

@@ -154,11 +154,14 @@ engine::Result<TableLayout> FindTableLayout(const nrbf::Graph& g) {
         const Object* pairs = g.Deref(dict->values[pairsAt]);
         if (!pairs || pairs->kind != ObjectKind::Array)
             return R::Fail("m_Datas: KeyValuePairs is not an array of key-value pairs");
+        std::size_t pairClass = std::string::npos;  // the class last seen to be a pair
         for (std::size_t i = 0; i < pairs->values.size(); ++i) {
             const Object* kv = g.Deref(pairs->values[i]);
+            if (kv && kv->kind == ObjectKind::Class && kv->classIndex == pairClass) continue;
             if (!kv || kv->kind != ObjectKind::Class || FindMember(g.ClassOf(*kv), "key") == std::string::npos ||
                 FindMember(g.ClassOf(*kv), "value") == std::string::npos)
                 return R::Fail(fmt::format("m_Datas: entry {} is not a key-value pair", i));
+            pairClass = kv->classIndex;
         }
         layout.pairs = pairs;
     }

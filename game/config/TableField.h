@@ -15,6 +15,8 @@
 enum class FieldKind : std::uint8_t { Byte, Boolean, UInt32, Int32, String, SkinWay, IntList };
 
 using FieldValue = std::variant<std::uint8_t, bool, std::uint32_t, std::int32_t, std::string, EGetSkinWay, std::vector<int>>;
+// Where one field of one record lives, for filling it in place.
+using FieldTarget = std::variant<std::uint8_t*, bool*, std::uint32_t*, std::int32_t*, std::string*, EGetSkinWay*, std::vector<int>*>;
 
 template <typename R>
 struct TableField {
@@ -26,6 +28,9 @@ struct TableField {
 
     FieldKind Kind() const { return static_cast<FieldKind>(member.index()); }
 
+    FieldTarget Target(R& r) const {
+        return std::visit([&](auto m) -> FieldTarget { return &(r.*m); }, member);
+    }
     FieldValue Get(const R& r) const {
         return std::visit([&](auto m) -> FieldValue { return r.*m; }, member);
     }

@@ -48,77 +48,129 @@ std::string Found(const Graph& g, const Value& v) {
     return "?";
 }
 
-engine::Result<FieldValue> Fail(const Graph& g, const Value& v, FieldKind kind) {
-    return engine::Result<FieldValue>::Fail(fmt::format("expected {}, found {}", FieldKindName(kind), Found(g, v)));
+std::string Expected(const Graph& g, const Value& v, FieldKind kind) {
+    return fmt::format("expected {}, found {}", FieldKindName(kind), Found(g, v));
 }
 
-engine::Result<FieldValue> ReadIntList(const Graph& g, const Value& v) {
-    using R = engine::Result<FieldValue>;
-    if (v.IsNull()) return FieldValue(std::vector<int>{});  // recomputed after loading anyway
+bool ReadIntList(const Graph& g, const Value& v, std::vector<int>& list, std::string& error) {
+    list.clear();
+    if (v.IsNull()) return true;  // recomputed after loading anyway
     const Object* o = g.Deref(v);
-    if (!o || o->kind != ObjectKind::Class || !g.ClassOf(*o).name.starts_with(kIntListPrefix))
-        return Fail(g, v, FieldKind::IntList);
+    if (!o || o->kind != ObjectKind::Class || !g.ClassOf(*o).name.starts_with(kIntListPrefix)) {
+        error = Expected(g, v, FieldKind::IntList);
+        return false;
+    }
     const auto& ci = g.ClassOf(*o);
     const std::size_t itemsAt = FindMember(ci, "_items");
     const std::size_t sizeAt = FindMember(ci, "_size");
-    if (itemsAt == std::string::npos || sizeAt == std::string::npos) return R::Fail("a List<Int32> without _items or _size");
+    if (itemsAt == std::string::npos || sizeAt == std::string::npos) {
+        error = "a List<Int32> without _items or _size";
+        return false;
+    }
     const Value& size = o->values[sizeAt];
     const Object* items = g.Deref(o->values[itemsAt]);
-    if (!size.IsPrimitive() || size.type != PrimitiveType::Int32) return R::Fail("List<Int32>._size is not an Int32");
-    if (!items || items->kind != ObjectKind::Array || items->elementType.binaryType != BinaryType::Primitive ||
-        items->elementType.primitive != PrimitiveType::Int32)
-        return R::Fail("List<Int32>._items is not an Int32 array");
-    if (size.AsInt64() < 0 || static_cast<std::size_t>(size.AsInt64()) > items->values.size())
-        return R::Fail(fmt::format("List<Int32>._size {} outside its array of {}", size.AsInt64(), items->values.size()));
-    std::vector<int> list;
+    if (!size.IsPrimitive() || size.type != PrimitiveType::Int32) {
+        error = "List<Int32>._size is not an Int32";
+        return false;
+    }
+    if (!items || items->kind != ObjectKind::Array || g.ArrayOf(*items).elementType.binaryType != BinaryType::Primitive ||
+        g.ArrayOf(*items).elementType.primitive != PrimitiveType::Int32) {
+        error = "List<Int32>._items is not an Int32 array";
+        return false;
+    }
+    if (size.AsInt64() < 0 || static_cast<std::size_t>(size.AsInt64()) > items->values.size()) {
+        error = fmt::format("List<Int32>._size {} outside its array of {}", size.AsInt64(), items->values.size());
+        return false;
+    }
     list.reserve(static_cast<std::size_t>(size.AsInt64()));
     for (std::size_t i = 0; i < static_cast<std::size_t>(size.AsInt64()); ++i)
         list.push_back(static_cast<int>(items->values[i].AsInt64()));
-    return FieldValue(std::move(list));
+    return true;
 }
 
-engine::Result<FieldValue> ReadField(const Graph& g, const Value& v, FieldKind kind) {
-    using R = engine::Result<FieldValue>;
-    auto primitive = [&](PrimitiveType t) { return v.IsPrimitive() && v.type == t; };
+// Reads a field of kind `kind` from `v` straight into `target` (of the same kind). On failure
+// says why in `error`.
+bool ReadFieldInto(const Graph& g, const Value& v, FieldKind kind, const FieldTarget& target, std::string& error) {
+    auto primitive = [&](PrimitiveType t) {
+        if (v.IsPrimitive() && v.type == t) return true;
+        error = Expected(g, v, kind);
+        return false;
+    };
     switch (kind) {
         case FieldKind::Byte:
-            if (!primitive(PrimitiveType::Byte)) return Fail(g, v, kind);
-            return FieldValue(static_cast<std::uint8_t>(v.bits));
+            if (!primitive(PrimitiveType::Byte)) return false;
+            *std::get<std::uint8_t*>(target) = static_cast<std::uint8_t>(v.bits);
+            return true;
         case FieldKind::Boolean:
-            if (!primitive(PrimitiveType::Boolean)) return Fail(g, v, kind);
-            return FieldValue(v.bits != 0);
+            if (!primitive(PrimitiveType::Boolean)) return false;
+            *std::get<bool*>(target) = v.bits != 0;
+            return true;
         case FieldKind::UInt32:
-            if (!primitive(PrimitiveType::UInt32)) return Fail(g, v, kind);
-            return FieldValue(static_cast<std::uint32_t>(v.bits));
+            if (!primitive(PrimitiveType::UInt32)) return false;
+            *std::get<std::uint32_t*>(target) = static_cast<std::uint32_t>(v.bits);
+            return true;
         case FieldKind::Int32:
-            if (!primitive(PrimitiveType::Int32)) return Fail(g, v, kind);
-            return FieldValue(static_cast<std::int32_t>(v.AsInt64()));
+            if (!primitive(PrimitiveType::Int32)) return false;
+            *std::get<std::int32_t*>(target) = static_cast<std::int32_t>(v.AsInt64());
+            return true;
         case FieldKind::String: {
-            if (v.IsNull()) return FieldValue(std::string());  // the game treats a null text as empty
+            std::string& out = *std::get<std::string*>(target);
+            if (v.IsNull()) {  // the game treats a null text as empty
+                out.clear();
+                return true;
+            }
             const Object* o = g.Deref(v);
-            if (!o || o->kind != ObjectKind::String) return Fail(g, v, kind);
-            return FieldValue(o->text);
+            if (!o || o->kind != ObjectKind::String) {
+                error = Expected(g, v, kind);
+                return false;
+            }
+            out.assign(o->text);
+            return true;
         }
         case FieldKind::SkinWay: {
-            if (primitive(PrimitiveType::Int32)) return FieldValue(static_cast<EGetSkinWay>(v.AsInt64()));
+            EGetSkinWay& out = *std::get<EGetSkinWay*>(target);
+            if (v.IsPrimitive() && v.type == PrimitiveType::Int32) {
+                out = static_cast<EGetSkinWay>(v.AsInt64());
+                return true;
+            }
             const Object* o = g.Deref(v);
-            if (!o || o->kind != ObjectKind::Class || g.ClassOf(*o).name != kSkinWayClass) return Fail(g, v, kind);
+            if (!o || o->kind != ObjectKind::Class || g.ClassOf(*o).name != kSkinWayClass) {
+                error = Expected(g, v, kind);
+                return false;
+            }
             const auto& ci = g.ClassOf(*o);
             if (ci.memberNames.size() != 1 || ci.memberNames[0] != "value__" || !o->values[0].IsPrimitive() ||
-                o->values[0].type != PrimitiveType::Int32)
-                return R::Fail("an EGetSkinWay without its one Int32 member value__");
-            return FieldValue(static_cast<EGetSkinWay>(o->values[0].AsInt64()));
+                o->values[0].type != PrimitiveType::Int32) {
+                error = "an EGetSkinWay without its one Int32 member value__";
+                return false;
+            }
+            out = static_cast<EGetSkinWay>(o->values[0].AsInt64());
+            return true;
         }
-        case FieldKind::IntList: return ReadIntList(g, v);
+        case FieldKind::IntList: return ReadIntList(g, v, *std::get<std::vector<int>*>(target), error);
     }
-    return Fail(g, v, kind);
+    error = Expected(g, v, kind);
+    return false;
+}
+
+// For a field stored twice (plain and declaring-type form): reads `v` as the same field and
+// says whether it equals what `target` already holds.
+bool ReadSameField(const Graph& g, const Value& v, FieldKind kind, const FieldTarget& target, bool& same, std::string& error) {
+    return std::visit(
+        [&](auto* held) {
+            std::remove_pointer_t<decltype(held)> other{};
+            const bool read = ReadFieldInto(g, v, kind, FieldTarget(&other), error);
+            same = read && other == *held;
+            return read;
+        },
+        target);
 }
 
 std::string_view SimpleLibraryName(std::string_view name) { return name.substr(0, name.find(',')); }
 
 }  // namespace
 
-engine::Status TableMapper::ReadRecords(const Graph& g, const TableShape& shape, const RecordSink& sink) {
+engine::Status TableMapper::ReadRecords(const Graph& g, const TableShape& shape, RecordSink& sink) {
     using S = engine::Status;
     const Object& root = g.Root();
     if (root.kind != ObjectKind::Class) return S::Fail(fmt::format("the root object is not a {}", shape.tableClass));
@@ -167,38 +219,56 @@ engine::Status TableMapper::ReadRecords(const Graph& g, const TableShape& shape,
         return &maps.back();
     };
 
-    std::vector<FieldValue> values(shape.fields.size());
-    const auto& pairs = layout->pairs->values;
+    // Where "key" and "value" are in a pair class (one in practice).
+    struct PairMap {
+        std::size_t classIndex, keyAt, valueAt;
+    };
+    std::vector<PairMap> pairMaps;
+    auto pairMapFor = [&](const Object& kv) -> const PairMap& {
+        for (const auto& m : pairMaps)
+            if (m.classIndex == kv.classIndex) return m;
+        const auto& kci = g.ClassOf(kv);
+        pairMaps.push_back({kv.classIndex, FindMember(kci, "key"), FindMember(kci, "value")});
+        return pairMaps.back();
+    };
+
+    const auto pairs = layout->pairs->values;
+    sink.Reserve(pairs.size());
+    std::string error;
+    std::size_t recordClass = static_cast<std::size_t>(-1);  // the class last seen to be the record class
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const Object& kv = *g.Deref(pairs[i]);
-        const auto& kci = g.ClassOf(kv);
-        const Value& key = kv.values[FindMember(kci, "key")];
-        const Value& value = kv.values[FindMember(kci, "value")];
+        const PairMap& pm = pairMapFor(kv);
+        const Value& key = kv.values[pm.keyAt];
+        const Value& value = kv.values[pm.valueAt];
         if (!key.IsPrimitive() || key.type != PrimitiveType::UInt32)
             return S::Fail(fmt::format("entry {} (byte {}): the key is {}, not a UInt32", i, kv.offset, Found(g, key)));
         const auto k = static_cast<std::uint32_t>(key.bits);
         const Object* rec = g.Deref(value);
-        if (!rec || rec->kind != ObjectKind::Class || g.ClassOf(*rec).name != shape.recordClass)
+        if (!rec || rec->kind != ObjectKind::Class ||
+            (rec->classIndex != recordClass && g.ClassOf(*rec).name != shape.recordClass))
             return S::Fail(fmt::format("record with key {} (byte {}): a {} where a {} belongs", k, kv.offset, Found(g, value),
                                        shape.recordClass));
-        std::string error;
+        recordClass = rec->classIndex;
         const ClassMap* map = mapFor(*rec, error);
         if (!map) return S::Fail(fmt::format("record with key {} (byte {}): {}", k, rec->offset, error));
         const auto& ci = g.ClassOf(*rec);
+        const std::span<const FieldTarget> targets = sink.Begin();
         for (std::size_t f = 0; f < shape.fields.size(); ++f) {
             const auto& members = map->membersOfField[f];
             for (std::size_t n = 0; n < members.size(); ++n) {
-                auto fv = ReadField(g, rec->values[members[n]], shape.fields[f].second);
-                if (!fv)
+                bool same = true;
+                const bool read = n == 0 ? ReadFieldInto(g, rec->values[members[n]], shape.fields[f].second, targets[f], error)
+                                         : ReadSameField(g, rec->values[members[n]], shape.fields[f].second, targets[f], same, error);
+                if (!read)
                     return S::Fail(fmt::format("record with key {} (byte {}), field '{}': {}", k, rec->offset,
-                                               ci.memberNames[members[n]], fv.Error()));
-                if (n == 0) values[f] = std::move(fv.Value());
-                else if (!(values[f] == fv.Value()))
+                                               ci.memberNames[members[n]], error));
+                if (!same)
                     return S::Fail(fmt::format("record with key {} (byte {}): fields '{}' and '{}' differ", k, rec->offset,
                                                ci.memberNames[members[0]], ci.memberNames[members[n]]));
             }
         }
-        if (auto s = sink(k, rec->offset, values); !s) return s;
+        if (auto s = sink.End(k, rec->offset); !s) return s;
     }
     return {};
 }
@@ -237,7 +307,8 @@ std::size_t TableMapper::ListCapacity(std::size_t count) {
 }
 
 nrbf::Graph TableMapper::BuildGraph(const TableShape& shape, const std::vector<RecordValues>& records) {
-    Graph g;
+    nrbf::GraphBuilder builder;
+    Graph& g = builder.Get();
     constexpr std::int32_t kLib = 2;
     g.libraries.push_back({kLib, std::string(kAssembly)});
     const std::string recordType = fmt::format("[{}, {}]", shape.recordClass, kAssembly);
@@ -255,8 +326,7 @@ nrbf::Graph TableMapper::BuildGraph(const TableShape& shape, const std::vector<R
     };
     auto addObject = [&](nrbf::Object o) {
         o.id = static_cast<std::int32_t>(g.objects.size() + 1);
-        g.objects.push_back(std::move(o));
-        return g.objects.size() - 1;
+        return builder.AddObject(o);
     };
     auto classObject = [&](std::size_t classIndex, bool inlineValue) {
         nrbf::Object o;
@@ -305,33 +375,43 @@ nrbf::Graph TableMapper::BuildGraph(const TableShape& shape, const std::vector<R
     const std::size_t dict = classObject(dictClass, false);
     const std::size_t comparer = classObject(comparerClass, false);
     g.root = root;
-    g.objects[root].values = {Value::Ref(dict)};
+    builder.SetValues(root, {Value::Ref(dict)});
     const auto count = static_cast<std::int64_t>(records.size());
-    g.objects[dict].values = {Value::Signed(PrimitiveType::Int32, count), Value::Ref(comparer),
-                              Value::Signed(PrimitiveType::Int32, DictionaryHashSize(records.size()))};
-    if (!filled) return g;
+    const Value dictValues[] = {Value::Signed(PrimitiveType::Int32, count), Value::Ref(comparer),
+                                Value::Signed(PrimitiveType::Int32, DictionaryHashSize(records.size()))};
+    if (!filled) {
+        builder.SetValues(dict, dictValues);
+        return builder.Finish();
+    }
 
-    nrbf::Object array;
-    array.kind = ObjectKind::Array;
-    array.arrayRecord = nrbf::RecordType::BinaryArray;
-    array.lengths = {static_cast<std::int32_t>(records.size())};
-    array.elementType = sysClass(pairName);
-    const std::size_t pairs = addObject(std::move(array));
-    g.objects[dict].values.push_back(Value::Ref(pairs));
+    // An array object; its values come later.
+    auto arrayObject = [&](nrbf::ArrayInfo info) {
+        nrbf::Object o;
+        o.kind = ObjectKind::Array;
+        o.arrayIndex = static_cast<std::uint32_t>(builder.AddArray(std::move(info)));
+        return addObject(o);
+    };
+    nrbf::ArrayInfo pairsInfo;
+    pairsInfo.record = nrbf::RecordType::BinaryArray;
+    pairsInfo.lengths = {static_cast<std::int32_t>(records.size())};
+    pairsInfo.elementType = sysClass(pairName);
+    const std::size_t pairs = arrayObject(std::move(pairsInfo));
+    builder.SetValues(dict, {dictValues[0], dictValues[1], dictValues[2], Value::Ref(pairs)});
 
     std::size_t emptyItems = static_cast<std::size_t>(-1);  // empty lists share one empty array
     auto intArray = [&](const std::vector<int>& list) {
         if (list.empty() && emptyItems != static_cast<std::size_t>(-1)) return emptyItems;
-        nrbf::Object items;
-        items.kind = ObjectKind::Array;
-        items.arrayRecord = nrbf::RecordType::ArraySinglePrimitive;
-        items.elementType = prim(PrimitiveType::Int32);
+        nrbf::ArrayInfo info;
+        info.record = nrbf::RecordType::ArraySinglePrimitive;
+        info.elementType = prim(PrimitiveType::Int32);
         const std::size_t capacity = ListCapacity(list.size());
-        items.lengths = {static_cast<std::int32_t>(capacity)};
-        items.values.reserve(capacity);
+        info.lengths = {static_cast<std::int32_t>(capacity)};
+        const std::size_t index = arrayObject(std::move(info));
+        std::vector<Value> values;
+        values.reserve(capacity);
         for (std::size_t i = 0; i < capacity; ++i)
-            items.values.push_back(Value::Signed(PrimitiveType::Int32, i < list.size() ? list[i] : 0));
-        const std::size_t index = addObject(std::move(items));
+            values.push_back(Value::Signed(PrimitiveType::Int32, i < list.size() ? list[i] : 0));
+        builder.SetValues(index, values);
         if (list.empty()) emptyItems = index;
         return index;
     };
@@ -341,7 +421,7 @@ nrbf::Graph TableMapper::BuildGraph(const TableShape& shape, const std::vector<R
     for (const auto& rv : records) {
         const std::size_t pair = classObject(pairClass, true);
         const std::size_t rec = classObject(recordClass, false);
-        g.objects[pair].values = {Value::Primitive(PrimitiveType::UInt32, rv.key), Value::Ref(rec)};
+        builder.SetValues(pair, {Value::Primitive(PrimitiveType::UInt32, rv.key), Value::Ref(rec)});
         pairRefs.push_back(Value::Ref(pair));
         std::vector<Value> members;
         members.reserve(rv.values.size());
@@ -354,13 +434,14 @@ nrbf::Graph TableMapper::BuildGraph(const TableShape& shape, const std::vector<R
                 case FieldKind::String: {
                     nrbf::Object s;
                     s.kind = ObjectKind::String;
-                    s.text = std::get<std::string>(fv);
-                    members.push_back(Value::Ref(addObject(std::move(s))));
+                    const std::size_t text = addObject(s);
+                    builder.SetText(text, std::get<std::string>(fv));
+                    members.push_back(Value::Ref(text));
                     break;
                 }
                 case FieldKind::SkinWay: {
                     const std::size_t e = classObject(enumClass, true);
-                    g.objects[e].values = {Value::Signed(PrimitiveType::Int32, static_cast<std::int32_t>(std::get<EGetSkinWay>(fv)))};
+                    builder.SetValues(e, {Value::Signed(PrimitiveType::Int32, static_cast<std::int32_t>(std::get<EGetSkinWay>(fv)))});
                     members.push_back(Value::Ref(e));
                     break;
                 }
@@ -369,14 +450,14 @@ nrbf::Graph TableMapper::BuildGraph(const TableShape& shape, const std::vector<R
                     const std::size_t l = classObject(listClass, false);
                     const std::size_t items = intArray(list);
                     const auto n = static_cast<std::int64_t>(list.size());
-                    g.objects[l].values = {Value::Ref(items), Value::Signed(PrimitiveType::Int32, n), Value::Signed(PrimitiveType::Int32, n)};
+                    builder.SetValues(l, {Value::Ref(items), Value::Signed(PrimitiveType::Int32, n), Value::Signed(PrimitiveType::Int32, n)});
                     members.push_back(Value::Ref(l));
                     break;
                 }
             }
         }
-        g.objects[rec].values = std::move(members);
+        builder.SetValues(rec, members);
     }
-    g.objects[pairs].values = std::move(pairRefs);
-    return g;
+    builder.SetValues(pairs, pairRefs);
+    return builder.Finish();
 }

@@ -18,8 +18,8 @@
 #include <fmt/format.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -46,10 +46,18 @@ public:
         return shape;
     }
 
-    // Calls `sink` for each record in file order with its key, the byte offset of its record
-    // and its field values in the shape's order. A failure of `sink` ends the walk.
-    using RecordSink = std::function<engine::Status(std::uint32_t key, std::uint32_t offset, std::vector<FieldValue>& values)>;
-    static engine::Status ReadRecords(const nrbf::Graph& graph, const TableShape& shape, const RecordSink& sink);
+    // Receives the records of a table in file order: `Begin` makes a fresh record and says
+    // where each of the shape's fields goes (in the shape's order); the walk fills them in
+    // place, then `End` gets the record's key and the byte offset of its record. A failure of
+    // `End` ends the walk.
+    class RecordSink {
+    public:
+        virtual ~RecordSink() = default;
+        virtual void Reserve(std::size_t records) = 0;
+        virtual std::span<const FieldTarget> Begin() = 0;
+        virtual engine::Status End(std::uint32_t key, std::uint32_t offset) = 0;
+    };
+    static engine::Status ReadRecords(const nrbf::Graph& graph, const TableShape& shape, RecordSink& sink);
 
     struct RecordValues {
         std::uint32_t key = 0;
@@ -66,20 +74,33 @@ public:
 template <typename T, typename F>
 engine::Result<std::unique_ptr<T>> TableMapper::FromGraph(const nrbf::Graph& graph) {
     using R = engine::Result<std::unique_ptr<T>>;
+    class Sink final : public RecordSink {
+    public:
+        explicit Sink(T& table) : _table(table), _fields(F::Fields()), _targets(_fields.size()) {}
+        void Reserve(std::size_t records) override { _table.Reserve(records); }
+        std::span<const FieldTarget> Begin() override {
+            _record = std::make_unique<F>();
+            for (std::size_t i = 0; i < _fields.size(); ++i) _targets[i] = _fields[i].Target(*_record);
+            return _targets;
+        }
+        engine::Status End(std::uint32_t key, std::uint32_t offset) override {
+            if (_record->Key() != key)
+                return engine::Status::Fail(
+                    fmt::format("record with key {} (byte {}): its key field holds {}", key, offset, _record->Key()));
+            if (!_table.AddData(std::move(_record)))
+                return engine::Status::Fail(fmt::format("record with key {} (byte {}): the key appears twice", key, offset));
+            return {};
+        }
+
+    private:
+        T& _table;
+        std::span<const TableField<F>> _fields;
+        std::vector<FieldTarget> _targets;
+        std::unique_ptr<F> _record;
+    };
     auto table = std::make_unique<T>();
-    const auto fields = F::Fields();
-    auto status = ReadRecords(graph, ShapeOf<T, F>(),
-                              [&](std::uint32_t key, std::uint32_t offset, std::vector<FieldValue>& values) -> engine::Status {
-                                  auto record = std::make_unique<F>();
-                                  for (std::size_t i = 0; i < fields.size(); ++i) fields[i].Set(*record, std::move(values[i]));
-                                  if (record->Key() != key)
-                                      return engine::Status::Fail(fmt::format(
-                                          "record with key {} (byte {}): its key field holds {}", key, offset, record->Key()));
-                                  if (!table->AddData(std::move(record)))
-                                      return engine::Status::Fail(fmt::format("record with key {} (byte {}): the key appears twice", key, offset));
-                                  return {};
-                              });
-    if (!status) return R::Fail(status.Error());
+    Sink sink(*table);
+    if (auto status = ReadRecords(graph, ShapeOf<T, F>(), sink); !status) return R::Fail(status.Error());
     return table;
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <bit>
+#include <new>
 
 namespace nrbf {
 
@@ -90,10 +91,83 @@ double Value::AsDouble() const {
     return 0.0;
 }
 
+Graph::Graph(const Graph& other)
+    : headerId(other.headerId),
+      majorVersion(other.majorVersion),
+      minorVersion(other.minorVersion),
+      root(other.root),
+      objects(other.objects),
+      classes(other.classes),
+      arrays(other.arrays),
+      libraries(other.libraries),
+      decimals(other.decimals),
+      valuePool(other.valuePool),
+      textPool(other.textPool) {
+    // The copied views still look into `other`'s pools: the same places in ours.
+    for (auto& o : objects) {
+        if (!o.values.empty()) o.values._data = valuePool.data() + o.values._at;
+        if (!o.text.empty()) o.text = {textPool.data() + (o.text.data() - other.textPool.data()), o.text.size()};
+    }
+}
+
+Graph& Graph::operator=(const Graph& other) {
+    if (this != &other) *this = Graph(other);
+    return *this;
+}
+
 std::string_view Graph::LibraryName(std::int32_t id) const {
     for (const auto& lib : libraries)
         if (lib.id == id) return lib.name;
     return {};
+}
+
+std::size_t GraphBuilder::AddObject(const Object& o) {
+    Object& added = _graph.objects.emplace_back(o);
+    added.values = {};
+    added.text = {};
+    return _graph.objects.size() - 1;
+}
+
+std::size_t GraphBuilder::AddArray(ArrayInfo info) {
+    _graph.arrays.push_back(std::move(info));
+    return _graph.arrays.size() - 1;
+}
+
+void GraphBuilder::Place(ValueList& list, std::size_t at, std::size_t count) {
+    // Pools past 2^32 entries would take far more memory than any stream this reads.
+    constexpr std::size_t kMax = static_cast<std::uint32_t>(-1);
+    if (at > kMax || count > kMax - at) throw std::bad_alloc();
+    list._at = static_cast<std::uint32_t>(at);
+    list._size = static_cast<std::uint32_t>(count);
+}
+
+void GraphBuilder::SetValues(std::size_t index, std::span<const Value> values) {
+    Place(_graph.objects[index].values, _graph.valuePool.size(), values.size());
+    _graph.valuePool.insert(_graph.valuePool.end(), values.begin(), values.end());
+}
+
+void GraphBuilder::SetText(std::size_t index, std::string_view text) {
+    Place(_graph.objects[index].values, _graph.textPool.size(), text.size());
+    _graph.textPool.insert(_graph.textPool.end(), text.begin(), text.end());
+}
+
+void GraphBuilder::Reserve(std::size_t objects, std::size_t values, std::size_t textBytes) {
+    _graph.objects.reserve(objects);
+    _graph.valuePool.reserve(values);
+    _graph.textPool.reserve(textBytes);
+}
+
+Graph GraphBuilder::Finish() {
+    for (Object& o : _graph.objects) {
+        ValueList& list = o.values;
+        if (o.kind == ObjectKind::String) {
+            if (list._size) o.text = std::string_view(_graph.textPool.data() + list._at, list._size);
+            list = {};
+        } else if (list._size) {
+            list._data = _graph.valuePool.data() + list._at;
+        }
+    }
+    return std::move(_graph);
 }
 
 }  // namespace nrbf

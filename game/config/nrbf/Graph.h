@@ -7,11 +7,18 @@
 // inline in a member or an array slot (value types: enums, key-value pairs). References are
 // resolved to object indices, so a value either holds a primitive, null, or an index into
 // `Graph::objects`. Class metadata is shared: all objects of one class point at one `ClassInfo`.
+//
+// A table holds tens of thousands of small objects, so an object owns no memory of its own: its
+// values and its text are views into two pools the graph owns (`valuePool`, `textPool`), and
+// what only arrays carry lives in `Graph::arrays`. Graphs are built through `GraphBuilder`,
+// which hands the views out once the pools stop growing; copying a graph re-points them.
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace nrbf {
@@ -140,27 +147,48 @@ struct Value {
 
 // ---- objects ----
 
+// An object's values: a view into Graph::valuePool (also its place there, so the view can be
+// set up and moved along with the pool).
+class ValueList {
+public:
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    const Value& operator[](std::size_t i) const { return _data[i]; }
+    const Value* begin() const { return _data; }
+    const Value* end() const { return _data + _size; }
+
+private:
+    friend struct Graph;
+    friend class GraphBuilder;
+    const Value* _data = nullptr;
+    std::uint32_t _size = 0;
+    std::uint32_t _at = 0;  // where in the pool
+};
+
 enum class ObjectKind : std::uint8_t { Class, String, Array };
 
 struct Object {
     ObjectKind kind = ObjectKind::Class;
+    bool inlineValue = false;   // written inline (a value type), not as a record of its own
     std::int32_t id = 0;
     std::uint32_t offset = 0;   // where its record starts in the stream
-    bool inlineValue = false;   // written inline (a value type), not as a record of its own
+    std::uint32_t arrayIndex = 0;  // Array: its entry in Graph::arrays
+    std::size_t classIndex = 0;    // Class: its entry in Graph::classes
 
-    // Class
-    std::size_t classIndex = 0;
-    // String
-    std::string text;
-    // Array
-    RecordType arrayRecord = RecordType::BinaryArray;
+    // String: its text, in Graph::textPool.
+    std::string_view text;
+    // Class: member values in member order. Array: elements in row-major order. In
+    // Graph::valuePool.
+    ValueList values;
+};
+
+// What only an array has.
+struct ArrayInfo {
+    RecordType record = RecordType::BinaryArray;
     ArrayShape shape = ArrayShape::Single;
     std::vector<std::int32_t> lengths;
     std::vector<std::int32_t> lowerBounds;
     MemberType elementType;
-
-    // Class: member values in member order. Array: elements in row-major order.
-    std::vector<Value> values;
 };
 
 // ---- the graph ----
@@ -178,15 +206,60 @@ struct Graph {
 
     std::vector<Object> objects;
     std::vector<ClassInfo> classes;
+    std::vector<ArrayInfo> arrays;
     std::vector<Library> libraries;
     std::vector<std::string> decimals;
+    // The storage behind every object's `values` and `text`.
+    std::vector<Value> valuePool;
+    std::vector<char> textPool;
+
+    Graph() = default;
+    Graph(const Graph& other);
+    Graph& operator=(const Graph& other);
+    Graph(Graph&&) noexcept = default;             // the pools' buffers move with them
+    Graph& operator=(Graph&&) noexcept = default;
+    ~Graph() = default;
 
     const Object& Root() const { return objects[root]; }
     const ClassInfo& ClassOf(const Object& o) const { return classes[o.classIndex]; }
+    const ArrayInfo& ArrayOf(const Object& o) const { return arrays[o.arrayIndex]; }
     // The library name of id `id`, or empty.
     std::string_view LibraryName(std::int32_t id) const;
     // The object a value refers to, or null for nulls and primitives.
     const Object* Deref(const Value& v) const { return v.IsObject() ? &objects[v.Index()] : nullptr; }
+};
+
+// Builds a graph object by object. Values and texts go to the pools as they come (an object's
+// values all at once, so they stay together however objects nest); `Finish` points each
+// object's views at them.
+class GraphBuilder {
+public:
+    Graph& Get() { return _graph; }
+    const Graph& Get() const { return _graph; }
+
+    // A new object (views empty); answers its index.
+    std::size_t AddObject(const Object& o);
+    // The same, built in place: a default object at index Get().objects.size() - 1.
+    Object& NewObject() { return _graph.objects.emplace_back(); }
+    std::size_t AddArray(ArrayInfo info);
+    // Gives object `index` its values (once).
+    void SetValues(std::size_t index, std::span<const Value> values);
+    void SetValues(std::size_t index, std::initializer_list<Value> values) {
+        SetValues(index, std::span<const Value>(values.begin(), values.size()));
+    }
+    // Gives object `index` its text (once).
+    void SetText(std::size_t index, std::string_view text);
+    // Slot `slot` of object `index`'s values, for filling in references.
+    Value& ValueAt(std::size_t index, std::size_t slot) { return _graph.valuePool[_graph.objects[index].values._at + slot]; }
+
+    void Reserve(std::size_t objects, std::size_t values, std::size_t textBytes);
+    // The graph, its views set.
+    Graph Finish();
+
+private:
+    // Until Finish, a string's `values` holds the place of its text in the text pool.
+    static void Place(ValueList& list, std::size_t at, std::size_t count);
+    Graph _graph;
 };
 
 }  // namespace nrbf

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -47,6 +48,15 @@ struct ParseError {
 bool ValidUtf8(const unsigned char* s, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
+        // Mostly ASCII: eight bytes at a time while none has its high bit set.
+        if (n - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if (!(word & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = s[i];
         if (c < 0x80) {
             ++i;
@@ -90,49 +100,53 @@ Expect ExpectFor(const MemberType& t) {
 // A MemberReference waiting for the end of the stream (references may point forward).
 struct Fixup {
     std::size_t object;
-    std::size_t slot;
+    std::uint32_t slot;
     std::uint32_t offset;  // of the MemberReference record
-    bool isElement;        // an array element (else a class member)
     std::int32_t id;
+    bool isElement;        // an array element (else a class member)
 };
 
 // Object id to object index. The formatter's ids are small and dense (positive for records,
-// negative for value types), so most live in two arrays; any others in a hash map.
+// negative for value types), so most live in two arrays that grow as far as `dense`; any
+// others in a hash map.
 class IdTable {
 public:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
-    explicit IdTable(std::size_t dense) : _positive(dense, kNone), _negative(dense, kNone) {}
+    explicit IdTable(std::size_t dense) : _dense(dense) {}
 
-    struct Iter {
-        std::size_t second;
-    };
     // Answers the index already there and false, or stores `index` and true.
-    std::pair<Iter, bool> emplace(std::int32_t id, std::size_t index) {
-        std::size_t& slot = Slot(id);
-        if (slot != kNone) return {{slot}, false};
+    std::pair<std::size_t, bool> Insert(std::int32_t id, std::uint32_t index) {
+        std::uint32_t& slot = Slot(id);
+        if (slot != kNone) return {slot, false};
         slot = index;
-        return {{index}, true};
+        return {index, true};
     }
-    const Iter* find(std::int32_t id) {
-        const std::size_t slot = Slot(id);
-        if (slot == kNone) return nullptr;
-        _found.second = slot;
-        return &_found;
-    }
-    const Iter* end() const { return nullptr; }
-
-private:
-    std::size_t& Slot(std::int32_t id) {
+    // The index of `id`, or kNone.
+    std::uint32_t Find(std::int32_t id) {
         const std::int64_t v = id;
         if (v > 0 && static_cast<std::size_t>(v) < _positive.size()) return _positive[static_cast<std::size_t>(v)];
         if (v < 0 && static_cast<std::size_t>(-v) < _negative.size()) return _negative[static_cast<std::size_t>(-v)];
+        if (v != 0 && static_cast<std::size_t>(v < 0 ? -v : v) < _dense) return kNone;
+        auto it = _sparse.find(id);
+        return it == _sparse.end() ? kNone : it->second;
+    }
+
+private:
+    std::uint32_t& Slot(std::int32_t id) {
+        const std::int64_t v = id;
+        const auto magnitude = static_cast<std::size_t>(v < 0 ? -v : v);
+        if (v != 0 && magnitude < _dense) {
+            auto& table = v > 0 ? _positive : _negative;
+            if (magnitude >= table.size()) table.resize(std::min(_dense, std::max(magnitude + 1, table.size() * 2)), kNone);
+            return table[magnitude];
+        }
         return _sparse.try_emplace(id, kNone).first->second;
     }
 
-    std::vector<std::size_t> _positive, _negative;
-    std::unordered_map<std::int32_t, std::size_t> _sparse;
-    Iter _found{};
+    std::size_t _dense;
+    std::vector<std::uint32_t> _positive, _negative;
+    std::unordered_map<std::int32_t, std::uint32_t> _sparse;
 };
 
 class Parser {
@@ -141,10 +155,15 @@ public:
         : _data(reinterpret_cast<const unsigned char*>(bytes.data())),
           _size(bytes.size()),
           _limits(limits),
-          _byId(bytes.size() / 8 + 16) {
-        // A record takes at least 5 bytes; most of a table's take 10 to 30.
-        _graph.objects.reserve(bytes.size() / 12 + 8);
-        _fixups.reserve(bytes.size() / 24 + 8);
+          _maxObjects(std::min<std::size_t>(limits.maxObjects, IdTable::kNone - 1)),
+          _byId(bytes.size() / 8 + 16),
+          _g(_builder.Get()) {
+        // A record takes at least 5 bytes; most of a table's take 10 to 30, and a table's
+        // values take 6 to 8 bytes each. The object list is reserved for twice the usual count:
+        // untouched reserve costs no memory, and one large block lets the allocator keep its
+        // pages between loads instead of handing them back and faulting them in again.
+        _builder.Reserve(bytes.size() / 8 + 8, bytes.size() / 6 + 8, bytes.size() / 3 + 8);
+        _fixups.reserve(bytes.size() / 64 + 8);
     }
 
     Graph Run() {
@@ -172,11 +191,12 @@ public:
         if (_pos != _size) Fail(_pos, fmt::format("{} bytes after the MessageEnd record", _size - _pos));
         Resolve();
         CheckLibraries();
-        auto root = _byId.find(_rootId);
-        if (root == _byId.end()) Fail(1, fmt::format("the root object {} is not in the stream", _rootId));
-        _graph.root = root->second;
-        CheckCycles();
-        return std::move(_graph);
+        const std::uint32_t root = _byId.Find(_rootId);
+        if (root == IdTable::kNone) Fail(1, fmt::format("the root object {} is not in the stream", _rootId));
+        _g.root = root;
+        Graph graph = _builder.Finish();
+        CheckCycles(graph);
+        return graph;
     }
 
 private:
@@ -201,8 +221,24 @@ private:
     std::uint64_t Fixed(std::size_t n, std::string_view what) {
         Need(n, what);
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(_data[_pos + i]) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, _data + _pos, n);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(_data[_pos + i]) << (8 * i);
+        }
         _pos += n;
+        return v;
+    }
+    // Four bytes the caller has checked are there.
+    std::uint32_t Load4() {
+        std::uint32_t v;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, _data + _pos, 4);
+        } else {
+            v = static_cast<std::uint32_t>(_data[_pos]) | static_cast<std::uint32_t>(_data[_pos + 1]) << 8 |
+                static_cast<std::uint32_t>(_data[_pos + 2]) << 16 | static_cast<std::uint32_t>(_data[_pos + 3]) << 24;
+        }
+        _pos += 4;
         return v;
     }
     std::int32_t I32(std::string_view what) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Fixed(4, what))); }
@@ -213,7 +249,8 @@ private:
         return n;
     }
 
-    std::string String(std::string_view what) {
+    // A length-prefixed string, as a view into the stream.
+    std::string_view String(std::string_view what) {
         const std::size_t at = _pos;
         std::uint32_t length = 0;
         for (int i = 0;; ++i) {
@@ -226,7 +263,7 @@ private:
         if (length > _size - _pos)
             Fail(at, fmt::format("{} of {} bytes is longer than the {} bytes left", what, length, _size - _pos));
         if (!ValidUtf8(_data + _pos, length)) Fail(at, fmt::format("{} is not valid UTF-8", what));
-        std::string s(reinterpret_cast<const char*>(_data + _pos), length);
+        const std::string_view s(reinterpret_cast<const char*>(_data + _pos), length);
         _pos += length;
         return s;
     }
@@ -237,43 +274,45 @@ private:
         if (type != 0)
             Fail(0, fmt::format("the stream starts with {} instead of SerializedStreamHeader", RecordTypeName(type)));
         _rootId = I32("the header");
-        _graph.headerId = I32("the header");
-        _graph.majorVersion = I32("the header");
-        _graph.minorVersion = I32("the header");
-        if (_graph.majorVersion != 1 || _graph.minorVersion != 0)
-            Fail(9, fmt::format("format version {}.{} (only 1.0 exists)", _graph.majorVersion, _graph.minorVersion));
+        _g.headerId = I32("the header");
+        _g.majorVersion = I32("the header");
+        _g.minorVersion = I32("the header");
+        if (_g.majorVersion != 1 || _g.minorVersion != 0)
+            Fail(9, fmt::format("format version {}.{} (only 1.0 exists)", _g.majorVersion, _g.minorVersion));
     }
 
     void ReadLibrary(std::size_t at) {
         const std::int32_t id = I32("a BinaryLibrary record");
-        std::string name = String("a library name");
+        const std::string_view name = String("a library name");
         if (id <= 0) Fail(at, fmt::format("library id {} is not positive", id));
-        for (const auto& lib : _graph.libraries)
+        for (const auto& lib : _g.libraries)
             if (lib.id == id) Fail(at, fmt::format("library id {} defined twice", id));
-        _graph.libraries.push_back({id, std::move(name)});
+        _g.libraries.push_back({id, std::string(name)});
     }
 
-    // A new object in the graph, built in place (tables hold tens of thousands).
+    // A new object in the graph (tables hold tens of thousands).
     std::size_t NewObject(ObjectKind kind, std::int32_t id, std::size_t at, bool inlineValue) {
-        if (_graph.objects.size() >= _limits.maxObjects)
-            Fail(at, fmt::format("more than {} objects", _limits.maxObjects));
+        if (_g.objects.size() >= _maxObjects) Fail(at, fmt::format("more than {} objects", _maxObjects));
         if (id == 0) Fail(at, "object id 0");
-        const std::size_t index = _graph.objects.size();
-        auto [it, fresh] = _byId.emplace(id, index);
-        if (!fresh)
-            Fail(at, fmt::format("object id {} defined twice (first at byte {})", id, _graph.objects[it.second].offset));
-        Object& o = _graph.objects.emplace_back();
+        const std::size_t index = _g.objects.size();
+        auto [first, fresh] = _byId.Insert(id, static_cast<std::uint32_t>(index));
+        if (!fresh) Fail(at, fmt::format("object id {} defined twice (first at byte {})", id, _g.objects[first].offset));
+        Object& o = _builder.NewObject();
         o.kind = kind;
         o.id = id;
         o.offset = static_cast<std::uint32_t>(at);
         o.inlineValue = inlineValue;
         return index;
     }
-    std::size_t AddObject(Object o, std::size_t at) {
-        const std::size_t index = NewObject(o.kind, o.id, at, o.inlineValue);
-        o.offset = static_cast<std::uint32_t>(at);
-        _graph.objects[index] = std::move(o);
-        return index;
+
+    // The values of the object being read at nesting depth `depth`, collected before they go
+    // to the graph's pool in one piece. Nested objects use deeper buffers; a deque keeps each
+    // buffer in place while deeper ones are added.
+    std::vector<Value>& Scratch(std::size_t depth) {
+        while (_scratch.size() <= depth) _scratch.emplace_back();
+        std::vector<Value>& values = _scratch[depth];
+        values.clear();
+        return values;
     }
 
     MemberType ReadTypeInfo(BinaryType bt, std::string_view what) {
@@ -307,6 +346,11 @@ private:
 
     Value ReadPrimitive(PrimitiveType type) {
         const std::size_t at = _pos;
+        // The usual case first: a whole 4-byte value.
+        if (_size - _pos >= 4) {
+            if (type == PrimitiveType::Int32) return Value::Signed(type, static_cast<std::int32_t>(Load4()));
+            if (type == PrimitiveType::UInt32 || type == PrimitiveType::Single) return Value::Primitive(type, Load4());
+        }
         switch (type) {
             case PrimitiveType::Boolean: {
                 const std::uint8_t b = U8("a Boolean");
@@ -335,8 +379,8 @@ private:
                 return Value::Primitive(type, cp);
             }
             case PrimitiveType::Decimal:
-                _graph.decimals.push_back(String("a Decimal"));
-                return Value::Primitive(type, _graph.decimals.size() - 1);
+                _g.decimals.emplace_back(String("a Decimal"));
+                return Value::Primitive(type, _g.decimals.size() - 1);
             default: Fail(at, fmt::format("primitive {} cannot hold a value", PrimitiveTypeName(type)));
         }
     }
@@ -349,9 +393,12 @@ private:
             case Expect::Class: ok = o.kind == ObjectKind::Class; break;
             case Expect::Array:
                 ok = o.kind == ObjectKind::Array;
-                if (ok && t && t->binaryType == BinaryType::PrimitiveArray)
-                    ok = o.elementType.binaryType == BinaryType::Primitive && o.elementType.primitive == t->primitive;
-                if (ok && t && t->binaryType == BinaryType::StringArray) ok = o.elementType.binaryType == BinaryType::String;
+                if (ok && t && t->binaryType == BinaryType::PrimitiveArray) {
+                    const MemberType& et = _g.ArrayOf(o).elementType;
+                    ok = et.binaryType == BinaryType::Primitive && et.primitive == t->primitive;
+                }
+                if (ok && t && t->binaryType == BinaryType::StringArray)
+                    ok = _g.ArrayOf(o).elementType.binaryType == BinaryType::String;
                 break;
         }
         if (!ok) {
@@ -373,7 +420,7 @@ private:
                 case RecordType::ObjectNull: return Value::Null();
                 case RecordType::MemberReference: {
                     const std::int32_t id = I32("a MemberReference");
-                    _fixups.push_back({owner, slot, static_cast<std::uint32_t>(at), isElement, id});
+                    _fixups.push_back({owner, static_cast<std::uint32_t>(slot), static_cast<std::uint32_t>(at), id, isElement});
                     return Value::Null();  // filled in by Resolve()
                 }
                 case RecordType::MemberPrimitiveTyped: {
@@ -398,7 +445,7 @@ private:
                     if (depth >= _limits.maxDepth)
                         Fail(at, fmt::format("objects nested more than {} levels deep", _limits.maxDepth));
                     const std::size_t index = ReadObjectRecord(rt, at, depth + 1, true);
-                    CheckExpected(type ? ExpectFor(*type) : Expect::Any, type, _graph.objects[index], at);
+                    CheckExpected(type ? ExpectFor(*type) : Expect::Any, type, _g.objects[index], at);
                     return Value::Ref(index);
                 }
                 default: FailUnexpected(rt, at, "where a member value belongs");
@@ -413,18 +460,17 @@ private:
     }
 
     void ReadMembers(std::size_t index, std::size_t classIndex, std::size_t depth) {
-        const std::size_t n = _graph.classes[classIndex].memberNames.size();
-        std::vector<Value> values;
+        const std::size_t n = _g.classes[classIndex].memberNames.size();
+        std::vector<Value>& values = Scratch(depth);
         values.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            // The class table may grow while members are read (nested classes): index it afresh.
-            if (_graph.classes[classIndex].hasTypes) {
-                values.push_back(ReadTyped(_stableTypes[classIndex][i], depth, index, i, false));
-            } else {
-                values.push_back(ReadValueRecord(depth, nullptr, true, index, i, false));
-            }
+        if (_g.classes[classIndex].hasTypes) {
+            // The class table may grow while members are read (nested classes); this copy stays.
+            const std::vector<MemberType>& types = _stableTypes[classIndex];
+            for (std::size_t i = 0; i < n; ++i) values.push_back(ReadTyped(types[i], depth, index, i, false));
+        } else {
+            for (std::size_t i = 0; i < n; ++i) values.push_back(ReadValueRecord(depth, nullptr, true, index, i, false));
         }
-        _graph.objects[index].values = std::move(values);
+        _builder.SetValues(index, values);
     }
 
     std::size_t ReadClassInfo(std::uint8_t rt, std::size_t at, std::int32_t& id) {
@@ -439,7 +485,7 @@ private:
         if (static_cast<std::size_t>(count) > _size - _pos)
             Fail(countAt, fmt::format("member count {} is larger than the {} bytes left", count, _size - _pos));
         ci.memberNames.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) ci.memberNames.push_back(String("a member name"));
+        for (std::int32_t i = 0; i < count; ++i) ci.memberNames.emplace_back(String("a member name"));
         if (ci.hasTypes) {
             std::vector<BinaryType> kinds;
             kinds.reserve(static_cast<std::size_t>(count));
@@ -454,13 +500,13 @@ private:
         for (const auto& mt : ci.memberTypes)
             if (mt.binaryType == BinaryType::Class) _libraryUses.emplace_back(mt.libraryId, at);
         _stableTypes.push_back(ci.memberTypes);
-        _graph.classes.push_back(std::move(ci));
-        return _graph.classes.size() - 1;
+        _g.classes.push_back(std::move(ci));
+        return _g.classes.size() - 1;
     }
 
     void ReadElements(std::size_t index, std::size_t total, std::size_t depth) {
-        std::vector<Value> values;
-        const MemberType type = _graph.objects[index].elementType;
+        std::vector<Value>& values = Scratch(depth);
+        const MemberType type = _g.ArrayOf(_g.objects[index]).elementType;
         if (type.binaryType == BinaryType::Primitive) {
             const std::size_t size = PrimitiveSize(type.primitive);
             // Variable-size primitives take at least one byte each.
@@ -494,26 +540,24 @@ private:
                 values.push_back(ReadValueRecord(depth, &type, any, index, values.size(), true));
             }
         }
-        _graph.objects[index].values = std::move(values);
+        _builder.SetValues(index, values);
     }
 
     std::size_t ReadObjectRecord(std::uint8_t rt, std::size_t at, std::size_t depth, bool inlineValue) {
         const auto t = static_cast<RecordType>(rt);
-        Object o;
-        o.inlineValue = inlineValue;
         switch (t) {
             case RecordType::ClassWithId: {
                 const std::int32_t id = I32("a ClassWithId record");
                 const std::size_t mat = _pos;
                 const std::int32_t metadataId = I32("a ClassWithId record");
-                auto it = _byId.find(metadataId);
-                if (it == _byId.end() || _graph.objects[it->second].kind != ObjectKind::Class)
+                const std::uint32_t metadata = _byId.Find(metadataId);
+                if (metadata == IdTable::kNone || _g.objects[metadata].kind != ObjectKind::Class)
                     Fail(mat, fmt::format("ClassWithId refers to metadata of object {}, which is no class object read before",
                                           metadataId));
-                const std::size_t classIndex = _graph.objects[it->second].classIndex;
+                const std::size_t classIndex = _g.objects[metadata].classIndex;
                 const std::size_t index = NewObject(ObjectKind::Class, id, at, inlineValue);
-                _graph.objects[index].classIndex = classIndex;
-                ReadMembers(index, _graph.objects[index].classIndex, depth);
+                _g.objects[index].classIndex = classIndex;
+                ReadMembers(index, classIndex, depth);
                 return index;
             }
             case RecordType::SystemClassWithMembers:
@@ -523,64 +567,63 @@ private:
                 std::int32_t id = 0;
                 const std::size_t classIndex = ReadClassInfo(rt, at, id);
                 const std::size_t index = NewObject(ObjectKind::Class, id, at, inlineValue);
-                _graph.objects[index].classIndex = classIndex;
-                ReadMembers(index, _graph.objects[index].classIndex, depth);
+                _g.objects[index].classIndex = classIndex;
+                ReadMembers(index, classIndex, depth);
                 return index;
             }
             case RecordType::BinaryObjectString: {
                 const std::int32_t id = I32("a BinaryObjectString record");
-                std::string text = String("a string value");
+                const std::string_view text = String("a string value");
                 const std::size_t index = NewObject(ObjectKind::String, id, at, inlineValue);
-                _graph.objects[index].text = std::move(text);
+                _builder.SetText(index, text);
                 return index;
             }
             case RecordType::ArraySinglePrimitive:
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString: {
-                o.kind = ObjectKind::Array;
-                o.arrayRecord = t;
-                o.id = I32("an array record");
+                ArrayInfo info;
+                info.record = t;
+                const std::int32_t id = I32("an array record");
                 const std::int32_t length = Count("array length");
-                o.lengths = {length};
+                info.lengths = {length};
                 if (t == RecordType::ArraySinglePrimitive) {
-                    o.elementType.binaryType = BinaryType::Primitive;
-                    o.elementType = ReadTypeInfo(BinaryType::Primitive, "an array's element type");
+                    info.elementType = ReadTypeInfo(BinaryType::Primitive, "an array's element type");
                 } else {
-                    o.elementType.binaryType = t == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
+                    info.elementType.binaryType = t == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
                 }
-                const std::size_t index = AddObject(std::move(o), at);
+                const std::size_t index = NewArray(id, at, inlineValue, std::move(info));
                 ReadElements(index, static_cast<std::size_t>(length), depth);
                 return index;
             }
             case RecordType::BinaryArray: {
-                o.kind = ObjectKind::Array;
-                o.arrayRecord = t;
-                o.id = I32("a BinaryArray record");
+                ArrayInfo info;
+                info.record = t;
+                const std::int32_t id = I32("a BinaryArray record");
                 const std::size_t sat = _pos;
                 const std::uint8_t shape = U8("a BinaryArray record");
                 if (shape > 5) Fail(sat, fmt::format("unknown array shape {}", shape));
-                o.shape = static_cast<ArrayShape>(shape);
+                info.shape = static_cast<ArrayShape>(shape);
                 const std::size_t rat = _pos;
                 const std::int32_t rank = I32("a BinaryArray record");
                 if (rank < 1 || rank > 32) Fail(rat, fmt::format("array rank {} outside 1..32", rank));
-                if (rank != 1 && (o.shape == ArrayShape::Single || o.shape == ArrayShape::Jagged ||
-                                  o.shape == ArrayShape::SingleOffset || o.shape == ArrayShape::JaggedOffset))
+                if (rank != 1 && (info.shape == ArrayShape::Single || info.shape == ArrayShape::Jagged ||
+                                  info.shape == ArrayShape::SingleOffset || info.shape == ArrayShape::JaggedOffset))
                     Fail(rat, fmt::format("a single or jagged array of rank {}", rank));
                 std::size_t total = 1;
                 for (std::int32_t i = 0; i < rank; ++i) {
                     const std::size_t lat = _pos;
                     const std::int32_t len = Count("array length");
-                    o.lengths.push_back(len);
+                    info.lengths.push_back(len);
                     if (total != 0 && static_cast<std::size_t>(len) > (std::numeric_limits<std::int32_t>::max)() / total)
                         Fail(lat, "an array with more than 2^31 - 1 elements");
                     total *= static_cast<std::size_t>(len);
                 }
-                if (o.shape == ArrayShape::SingleOffset || o.shape == ArrayShape::JaggedOffset ||
-                    o.shape == ArrayShape::RectangularOffset)
-                    for (std::int32_t i = 0; i < rank; ++i) o.lowerBounds.push_back(I32("a lower bound"));
-                o.elementType = ReadTypeInfo(ReadBinaryType("an array's element type"), "an array's element type");
-                if (o.elementType.binaryType == BinaryType::Class) _libraryUses.emplace_back(o.elementType.libraryId, at);
-                const std::size_t index = AddObject(std::move(o), at);
+                if (info.shape == ArrayShape::SingleOffset || info.shape == ArrayShape::JaggedOffset ||
+                    info.shape == ArrayShape::RectangularOffset)
+                    for (std::int32_t i = 0; i < rank; ++i) info.lowerBounds.push_back(I32("a lower bound"));
+                info.elementType = ReadTypeInfo(ReadBinaryType("an array's element type"), "an array's element type");
+                if (info.elementType.binaryType == BinaryType::Class) _libraryUses.emplace_back(info.elementType.libraryId, at);
+                const std::size_t index = NewArray(id, at, inlineValue, std::move(info));
                 ReadElements(index, total, depth);
                 return index;
             }
@@ -588,16 +631,22 @@ private:
         }
     }
 
+    std::size_t NewArray(std::int32_t id, std::size_t at, bool inlineValue, ArrayInfo info) {
+        const std::size_t index = NewObject(ObjectKind::Array, id, at, inlineValue);
+        _g.objects[index].arrayIndex = static_cast<std::uint32_t>(_builder.AddArray(std::move(info)));
+        return index;
+    }
+
     void Resolve() {
         for (const auto& f : _fixups) {
-            auto it = _byId.find(f.id);
-            if (it == _byId.end()) Fail(f.offset, fmt::format("reference to object {}, which is not in the stream", f.id));
+            const std::uint32_t target = _byId.Find(f.id);
+            if (target == IdTable::kNone) Fail(f.offset, fmt::format("reference to object {}, which is not in the stream", f.id));
             const MemberType* type = nullptr;
-            const Object& owner = _graph.objects[f.object];
-            if (f.isElement) type = &owner.elementType;
-            else if (_graph.classes[owner.classIndex].hasTypes) type = &_graph.classes[owner.classIndex].memberTypes[f.slot];
-            CheckExpected(type ? ExpectFor(*type) : Expect::Any, type, _graph.objects[it->second], f.offset);
-            _graph.objects[f.object].values[f.slot] = Value::Ref(it->second);
+            const Object& owner = _g.objects[f.object];
+            if (f.isElement) type = &_g.ArrayOf(owner).elementType;
+            else if (_g.classes[owner.classIndex].hasTypes) type = &_g.classes[owner.classIndex].memberTypes[f.slot];
+            CheckExpected(type ? ExpectFor(*type) : Expect::Any, type, _g.objects[target], f.offset);
+            _builder.ValueAt(f.object, f.slot) = Value::Ref(target);
         }
         _fixups.clear();
     }
@@ -605,24 +654,24 @@ private:
     void CheckLibraries() {
         for (const auto& [id, at] : _libraryUses) {
             bool found = false;
-            for (const auto& lib : _graph.libraries) found = found || lib.id == id;
+            for (const auto& lib : _g.libraries) found = found || lib.id == id;
             if (!found) Fail(at, fmt::format("library {} is not defined in the stream", id));
         }
     }
 
     // Depth-first from the root: a reference back onto the current path is a cycle.
-    void CheckCycles() {
+    void CheckCycles(const Graph& graph) {
         enum : std::uint8_t { White, Grey, Black };
-        std::vector<std::uint8_t> colour(_graph.objects.size(), White);
+        std::vector<std::uint8_t> colour(graph.objects.size(), White);
         struct Frame {
             std::size_t object;
             std::size_t next;
         };
-        std::vector<Frame> stack{{_graph.root, 0}};
-        colour[_graph.root] = Grey;
+        std::vector<Frame> stack{{graph.root, 0}};
+        colour[graph.root] = Grey;
         while (!stack.empty()) {
             Frame& top = stack.back();
-            const Object& o = _graph.objects[top.object];
+            const Object& o = graph.objects[top.object];
             if (top.next == o.values.size()) {
                 colour[top.object] = Black;
                 stack.pop_back();
@@ -633,7 +682,7 @@ private:
             const std::size_t target = v.Index();
             if (colour[target] == Grey)
                 Fail(o.offset, fmt::format("reference cycle: object {} refers back to object {}", o.id,
-                                           _graph.objects[target].id));
+                                           graph.objects[target].id));
             if (colour[target] == Black) continue;
             if (stack.size() >= _limits.maxGraphDepth)
                 Fail(o.offset, fmt::format("references nested more than {} levels deep", _limits.maxGraphDepth));
@@ -646,9 +695,12 @@ private:
     std::size_t _size;
     std::size_t _pos = 0;
     ReadLimits _limits;
-    Graph _graph;
+    std::size_t _maxObjects;
     std::int32_t _rootId = 0;
     IdTable _byId;
+    GraphBuilder _builder;
+    Graph& _g;  // the builder's graph, as it grows
+    std::deque<std::vector<Value>> _scratch;  // by nesting depth
     // A copy of each class's member types that stays put while the class table grows.
     std::deque<std::vector<MemberType>> _stableTypes;
     std::vector<Fixup> _fixups;

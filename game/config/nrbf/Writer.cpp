@@ -144,11 +144,11 @@ private:
                 t.binaryType = ci.system ? BinaryType::SystemClass : BinaryType::Class;
                 t.className = ci.name;
                 t.libraryId = ci.libraryId;
-            } else if (o->elementType.binaryType == BinaryType::Primitive) {
+            } else if (const MemberType& et = _g.ArrayOf(*o).elementType; et.binaryType == BinaryType::Primitive) {
                 t.binaryType = BinaryType::PrimitiveArray;
-                t.primitive = o->elementType.primitive;
+                t.primitive = et.primitive;
             } else {
-                t.binaryType = o->elementType.binaryType == BinaryType::String ? BinaryType::StringArray : BinaryType::ObjectArray;
+                t.binaryType = et.binaryType == BinaryType::String ? BinaryType::StringArray : BinaryType::ObjectArray;
             }
         }
         return t;
@@ -283,30 +283,32 @@ private:
 
     void WriteArray(std::size_t index, std::int32_t id) {
         const Object& o = _g.objects[index];
-        const MemberType& et = o.elementType;
-        const bool single = o.lengths.size() == 1 && o.shape == ArrayShape::Single;
+        if (o.arrayIndex >= _g.arrays.size()) throw WriteError{"an array without its array information"};
+        const ArrayInfo& a = _g.ArrayOf(o);
+        const MemberType& et = a.elementType;
+        const bool single = a.lengths.size() == 1 && a.shape == ArrayShape::Single;
         std::size_t total = 1;
-        for (auto len : o.lengths) total *= static_cast<std::size_t>(len < 0 ? 0 : len);
-        if (o.lengths.empty() || total != o.values.size())
+        for (auto len : a.lengths) total *= static_cast<std::size_t>(len < 0 ? 0 : len);
+        if (a.lengths.empty() || total != o.values.size())
             throw WriteError{fmt::format("array of {} values for lengths of {} elements", o.values.size(), total)};
         if (single && et.binaryType == BinaryType::Primitive) {
             U8(static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive));
             I32(id);
-            I32(o.lengths[0]);
+            I32(a.lengths[0]);
             U8(static_cast<std::uint8_t>(et.primitive));
         } else if (single && (et.binaryType == BinaryType::String || et.binaryType == BinaryType::Object)) {
             U8(static_cast<std::uint8_t>(et.binaryType == BinaryType::String ? RecordType::ArraySingleString
                                                                               : RecordType::ArraySingleObject));
             I32(id);
-            I32(o.lengths[0]);
+            I32(a.lengths[0]);
         } else {
             if (et.binaryType == BinaryType::Class) LibraryId(et.libraryId);
             U8(static_cast<std::uint8_t>(RecordType::BinaryArray));
             I32(id);
-            U8(static_cast<std::uint8_t>(o.shape));
-            I32(static_cast<std::int32_t>(o.lengths.size()));
-            for (auto len : o.lengths) I32(len);
-            for (auto lb : o.lowerBounds) I32(lb);
+            U8(static_cast<std::uint8_t>(a.shape));
+            I32(static_cast<std::int32_t>(a.lengths.size()));
+            for (auto len : a.lengths) I32(len);
+            for (auto lb : a.lowerBounds) I32(lb);
             U8(static_cast<std::uint8_t>(et.binaryType));
             TypeInfo(et);
         }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace {
 
 const char* const kFixtures[] = {
@@ -39,6 +41,31 @@ TEST_P(NrbfFixtureTest, WritesTheSameBytesAgain) {
     ASSERT_EQ(written.Value().size(), bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         ASSERT_EQ(written.Value()[i], bytes[i]) << "first difference at byte " << i;
+}
+
+// Objects view their values and texts in pools their graph owns: a copy must see its own
+// pools, whole, after the original (and its pools) are gone; so must a graph moved away.
+TEST_P(NrbfFixtureTest, CopiesAndMovesKeepTheirValuesAndTexts) {
+    const auto bytes = config_test::Fixture(GetParam());
+    std::optional<nrbf::Graph> original;
+    {
+        auto graph = nrbf::Reader::Read(bytes);
+        ASSERT_TRUE(graph) << graph.Error();
+        original.emplace(std::move(graph.Value()));
+    }
+    nrbf::Graph copy(*original);
+    nrbf::Graph assigned;
+    assigned = *original;
+    original.reset();
+    const std::string expected = config_test::FixtureJson(GetParam());
+    for (const nrbf::Graph* g : {&copy, &assigned}) {
+        auto json = TableDump::ToJson(*g);
+        ASSERT_TRUE(json) << json.Error();
+        EXPECT_TRUE(json.Value() == expected);
+        auto written = nrbf::Writer::Write(*g);
+        ASSERT_TRUE(written) << written.Error();
+        EXPECT_TRUE(written.Value() == bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, NrbfFixtureTest, ::testing::ValuesIn(kFixtures));
