@@ -71,6 +71,20 @@ void ReadColliderBase(C& c, PrefabFields& f) {
     c.SetMaterial(m);
 }
 
+// Capsules and cylinders: a radius, a height and an axis.
+template <typename T>
+void ReadRoundShape(T& c, PrefabFields& f) {
+    ReadColliderBase(c, f);
+    float radius = c.Radius(), height = c.Height();
+    int axis = c.Direction();
+    ReadPositive(f, "Radius", radius);
+    ReadPositive(f, "Height", height);
+    ReadAxis(f, "Direction", axis);
+    c.SetRadius(radius);
+    c.SetHeight(height);
+    c.SetDirection(axis);
+}
+
 }  // namespace
 
 void RegisterPhysicsComponents(ComponentRegistry& r) {
@@ -115,28 +129,8 @@ void RegisterPhysicsComponents(ComponentRegistry& r) {
         ReadPositive(f, "Radius", radius);
         c.SetRadius(radius);
     }));
-    check(r.Register<CapsuleCollider>("CapsuleCollider", [](CapsuleCollider& c, PrefabFields& f) {
-        ReadColliderBase(c, f);
-        float radius = c.Radius(), height = c.Height();
-        int axis = c.Direction();
-        ReadPositive(f, "Radius", radius);
-        ReadPositive(f, "Height", height);
-        ReadAxis(f, "Direction", axis);
-        c.SetRadius(radius);
-        c.SetHeight(height);
-        c.SetDirection(axis);
-    }));
-    check(r.Register<CylinderCollider>("CylinderCollider", [](CylinderCollider& c, PrefabFields& f) {
-        ReadColliderBase(c, f);
-        float radius = c.Radius(), height = c.Height();
-        int axis = c.Direction();
-        ReadPositive(f, "Radius", radius);
-        ReadPositive(f, "Height", height);
-        ReadAxis(f, "Direction", axis);
-        c.SetRadius(radius);
-        c.SetHeight(height);
-        c.SetDirection(axis);
-    }));
+    check(r.Register<CapsuleCollider>("CapsuleCollider", ReadRoundShape<CapsuleCollider>));
+    check(r.Register<CylinderCollider>("CylinderCollider", ReadRoundShape<CylinderCollider>));
     check(r.Register<MeshCollider>("MeshCollider", [](MeshCollider& c, PrefabFields& f) {
         ReadColliderBase(c, f);
         if (!f.Has("Points")) return;
