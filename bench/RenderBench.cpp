@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,7 +26,46 @@ double RunSeconds(const std::string& cmd) {
     return rc == 0 ? std::chrono::duration<double>(t1 - t0).count() : -1;
 }
 
-// Process start to first presented frame (and exit) of a bare SDL2 + GL window.
+// Seconds from just before starting `cmd` to the first frame it presented: the child prints
+// "first-frame-monotonic-ns N" of the same monotonic clock. Negative when it did not.
+double SecondsToFirstFrame(const std::string& cmd) {
+    const auto t0 = std::chrono::steady_clock::now();
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    long long stamp = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        long long v = 0;
+        if (std::sscanf(line, "first-frame-monotonic-ns %lld", &v) == 1) stamp = v;
+    }
+    const int rc = ::pclose(p);
+    if (rc != 0 || stamp < 0) return -1;
+    const auto start = std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count();
+    return static_cast<double>(stamp - start) * 1e-9;
+}
+
+// Process start to the first presented frame, exit not counted: the figure the 1.3x goal is on.
+void BM_FirstFrameBareWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        const double s = SecondsToFirstFrame(std::string(SLINGFALL_BARE_WINDOW) + " 2>/dev/null");
+        if (s < 0) return state.SkipWithError("bare_window could not open a window (run under xvfb-run)");
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_FirstFrameBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_FirstFrameSlingfallWindow(benchmark::State& state) {
+    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy SLINGFALL_STARTUP_REPORT=1 ") + SLINGFALL_BINARY +
+                            " --frames 1 --data-dir /tmp/slingfall-bench-startup 2>&1 >/dev/null";
+    for (auto _ : state) {
+        const double s = SecondsToFirstFrame(cmd);
+        if (s < 0) return state.SkipWithError("slingfall could not open a window (run under xvfb-run)");
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_FirstFrameSlingfallWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Process start to first presented frame and exit of a bare SDL2 + GL window.
 void BM_StartupBareWindow(benchmark::State& state) {
     for (auto _ : state) {
         const double s = RunSeconds(std::string(SLINGFALL_BARE_WINDOW) + " >/dev/null 2>&1");

@@ -45,6 +45,9 @@ bool EnvSet(const char* name) {
 Result<std::unique_ptr<App>> App::Create(Engine& engine, const WindowOptions& options) {
     using R = Result<std::unique_ptr<App>>;
     std::unique_ptr<App> app(new App(engine, options));
+    // The process start is known to a clock tick only; the phases after it are timed finely.
+    app->_marks.created = SecondsSinceProcessStart();
+    app->_anchor = std::chrono::steady_clock::now();
     WindowOptions& o = app->_options;
     if (EnvSet("SLINGFALL_GLES")) o.gles = true;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -77,6 +80,7 @@ Result<std::unique_ptr<App>> App::Create(Engine& engine, const WindowOptions& op
     SDL_GL_MakeCurrent(win, ctx);
     if (!o.hidden) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     else SDL_GL_SetSwapInterval(0);
+    app->_marks.window = app->SinceStart();
 
     GlRendererOptions ro;
     ro.gles = o.gles;
@@ -93,7 +97,12 @@ Result<std::unique_ptr<App>> App::Create(Engine& engine, const WindowOptions& op
     engine.SetRenderer(std::move(renderer.Value()));
     engine.GetRenderer().SetOutputSize(dw, dh);
     engine.GetInput().SetScreenSize(dw, dh);
+    app->_marks.renderer = app->SinceStart();
     return R(std::move(app));
+}
+
+double App::SinceStart() const {
+    return _marks.created + std::chrono::duration<double>(std::chrono::steady_clock::now() - _anchor).count();
 }
 
 App::~App() {
@@ -164,6 +173,7 @@ std::uint64_t App::Run() {
     std::uint64_t frame = 0;
     auto* gl = dynamic_cast<GlRenderer*>(&_engine.GetRenderer());
     if (_options.onReady) _options.onReady();
+    _marks.running = SinceStart();
     while (_options.frames < 0 || frame < static_cast<std::uint64_t>(_options.frames)) {
         ++frame;
         if (!_options.hidden) PumpEvents();
@@ -173,23 +183,43 @@ std::uint64_t App::Run() {
         if (dt <= 0) dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, _options.maxFrameTime);
         last = now;
         _engine.RunFrame(dt);
-        _engine.GetRenderer().RenderFrame(_engine.GetScene());
-        if (!_options.hidden && gl) {
-            int dw = 1, dh = 1;
-            SDL_GL_GetDrawableSize(win, &dw, &dh);
-            gl->PresentToDefault(dw, dh);
-            SDL_GL_SwapWindow(win);
-        }
-        if (frame == 1) _firstFrame = SecondsSinceProcessStart();
-        if (!_options.screenshot.empty() && static_cast<std::int64_t>(frame) == _options.screenshotFrame) {
-            if (auto s = _engine.GetRenderer().SaveScreenshot(_options.screenshot); !s) {
+        Renderer& renderer = _engine.GetRenderer();
+        int dw = 1, dh = 1;
+        if (!_options.hidden) SDL_GL_GetDrawableSize(win, &dw, &dh);
+        // A window whose drawable matches the output is drawn into directly (no copy per frame).
+        if (gl) gl->SetDrawIntoWindow(!_options.hidden && dw == renderer.OutputWidth() && dh == renderer.OutputHeight());
+        renderer.RenderFrame(_engine.GetScene());
+        // Before the swap: a frame drawn into the window is only in the back buffer until then.
+        const bool shot = !_options.screenshot.empty() && static_cast<std::int64_t>(frame) == _options.screenshotFrame;
+        if (shot) {
+            if (auto s = renderer.SaveScreenshot(_options.screenshot); !s) {
                 _engine.GetLog().Error("Screenshot: {}", s.Error());
                 _engine.RequestQuit(1);
             } else {
                 _engine.GetLog().Info("Screenshot written to {}", _options.screenshot.string());
             }
-            if (_options.quitAfterScreenshot) _engine.RequestQuit();
         }
+        if (!_options.hidden && gl) {
+            gl->PresentToDefault(dw, dh);
+            SDL_GL_SwapWindow(win);
+        }
+        if (frame == 1) {
+            _firstFrame = _marks.firstFrame = SinceStart();
+            const std::string line = fmt::format(
+                "Start-up: first frame at {:.3f} s (process and engine {:.3f}, window {:.3f}, renderer {:.3f}, scene {:.3f}, "
+                "first frame {:.3f})",
+                _marks.firstFrame, _marks.created, _marks.window - _marks.created, _marks.renderer - _marks.window,
+                _marks.running - _marks.renderer, _marks.firstFrame - _marks.running);
+            _engine.GetLog().Info(line);
+            // SLINGFALL_STARTUP_REPORT=1 shows it whatever the log filter (start-up profiling).
+            if (EnvSet("SLINGFALL_STARTUP_REPORT")) {
+                // The monotonic stamp lets a parent process time the start-up exactly.
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch()).count();
+                fmt::print(stderr, "{}\nfirst-frame-monotonic-ns {}\n", line, ns);
+            }
+        }
+        if (shot && _options.quitAfterScreenshot) _engine.RequestQuit();
         if (_options.afterFrame) _options.afterFrame(frame);
         if (_engine.QuitRequested()) break;
     }

@@ -5,11 +5,16 @@
 // Input as the first touch (bottom-left positions), Escape is the back key, closing the
 // window quits. The real clock drives frames (variable frame time, clamped).
 //
+// After the first frame one line says where the start-up time went (shown on stderr whatever
+// the log filter when SLINGFALL_STARTUP_REPORT=1, with a line "first-frame-monotonic-ns N" of
+// the steady clock for the start-up benchmark).
+//
 // `hidden` makes an offscreen context for headless screenshots: a hidden window, or SDL's
 // offscreen video driver when there is no display. Frames then use a fixed frame time.
 
 #include "engine/core/Result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -53,10 +58,20 @@ public:
     std::uint64_t Run();
     // Seconds from process start to the first presented frame (0 before it).
     double FirstFrameSeconds() const { return _firstFrame; }
+    // Where the start-up time went, seconds from process start (logged after the first frame).
+    struct StartupMarks {
+        double created = 0;   // App::Create began (process loading and engine set-up before it)
+        double window = 0;    // window and GL context made
+        double renderer = 0;  // GL renderer ready
+        double running = 0;   // Run began (the scene was loaded in between)
+        double firstFrame = 0;
+    };
+    const StartupMarks& Startup() const { return _marks; }
 
 private:
     App(Engine& engine, const WindowOptions& options) : _engine(engine), _options(options) {}
     void PumpEvents();
+    double SinceStart() const;  // seconds from process start
 
     Engine& _engine;
     WindowOptions _options;
@@ -64,6 +79,8 @@ private:
     void* _context = nullptr;  // SDL_GLContext
     bool _sdlStarted = false;
     double _firstFrame = 0;
+    StartupMarks _marks;
+    std::chrono::steady_clock::time_point _anchor;  // when `_marks.created` was taken
 };
 
 }  // namespace engine

@@ -28,7 +28,8 @@ struct UiVertex {
 };
 
 struct UiCommand {
-    std::shared_ptr<Texture> texture;  // none: plain colour
+    std::shared_ptr<Texture> texture;  // none: plain colour (unless `renderTexture`)
+    std::shared_ptr<RenderTexture> renderTexture;  // a camera's target, drawn instead of `texture`
     std::optional<Rect> clip;          // scissor rectangle in pixels
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
@@ -44,7 +45,9 @@ public:
     std::optional<Rect> CurrentClip() const;
 
     void DrawRect(const Rect& r, const Color& c);
-    // Corners rounded with `radius` pixels (clamped to half the shorter side).
+    // Corners rounded with `radius` pixels (clamped to half the shorter side). The rounded
+    // outline gets a one-pixel fringe fading to transparent, so curves come out smooth on a
+    // target without multisampling.
     void DrawRoundedRect(const Rect& r, float radius, const Color& c, int cornerSegments = 6);
     // `uv`: the part of the texture to show (0..1, bottom-left origin). A null texture draws
     // the plain colour (a missing sprite).
@@ -53,33 +56,54 @@ public:
     // the bottom (or top), or a clockwise sweep from the top for radial.
     void DrawFilled(const Rect& r, std::shared_ptr<Texture> texture, const Color& c, Fill2D method,
                     float amount, bool fromEnd = false);
+    // A radial sweep of `amount` (0..1) of a full turn starting at `startDegrees` (0 right, 90
+    // top, counter-clockwise positive) in the given direction, cut to the rectangle, or to the
+    // rounded rectangle of `cornerRadius` pixels (a circle when it is half a square's side).
+    void DrawRadial(const Rect& r, std::shared_ptr<Texture> texture, const Color& c, float amount, float startDegrees,
+                    bool clockwise, float cornerRadius = 0);
+    // A camera's render texture (the skin preview); `uv` as for DrawQuad.
+    void DrawRenderTexture(const Rect& r, std::shared_ptr<RenderTexture> texture, const Rect& uv, const Color& c);
     // One line of text with its baseline at `baseline.y`; `align` is relative to baseline.x.
-    // Answers the width drawn in pixels.
+    // `outline` > 0 draws the run's outline of that many pixels instead (draw it first, then
+    // the run itself on top). Answers the width drawn in pixels.
     float DrawText(FontAtlas& font, std::string_view utf8, float pixelSize, Vector2 baseline, const Color& c,
-                   TextAlign align = TextAlign::Left);
+                   TextAlign align = TextAlign::Left, int outline = 0);
 
     const std::vector<UiVertex>& Vertices() const { return _vertices; }
     const std::vector<std::uint32_t>& Indices() const { return _indices; }
     const std::vector<UiCommand>& Commands() const { return _commands; }
     // What the last finished frame held (the null renderer's record).
-    std::size_t LastFrameCommandCount() const { return _lastCommands; }
-    std::size_t LastFrameVertexCount() const { return _lastVertices; }
+    std::size_t LastFrameCommandCount() const { return _lastCommandList.size(); }
+    std::size_t LastFrameVertexCount() const { return _lastVertexList.size(); }
+    const std::vector<UiVertex>& LastFrameVertices() const { return _lastVertexList; }
+    const std::vector<std::uint32_t>& LastFrameIndices() const { return _lastIndexList; }
+    const std::vector<UiCommand>& LastFrameCommands() const { return _lastCommandList; }
     bool Empty() const { return _indices.empty(); }
 
-    // Ends the frame: the lists are cleared for the next one.
+    // A place in this frame's lists, and going back to it (what was added since is dropped).
+    struct Mark {
+        std::size_t vertices = 0, indices = 0, commands = 0, lastCommandIndices = 0;
+    };
+    Mark GetMark() const;
+    void Rewind(const Mark& mark);
+
+    // Ends the frame: the lists become the last frame's record and are empty for the next one.
     void EndFrame();
 
 private:
-    void AddQuad(Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c, const std::shared_ptr<Texture>& t);
+    void AddQuad(Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c, const std::shared_ptr<Texture>& t,
+                 const std::shared_ptr<RenderTexture>& rt = nullptr);
     void AddTriangleFan(const std::vector<Vector2>& pts, const std::vector<Vector2>& uvs, const Color& c,
                         const std::shared_ptr<Texture>& t);
-    void Prepare(const std::shared_ptr<Texture>& t);
+    void Prepare(const std::shared_ptr<Texture>& t, const std::shared_ptr<RenderTexture>& rt = nullptr);
 
     std::vector<UiVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<UiCommand> _commands;
     std::vector<Rect> _clips;
-    std::size_t _lastCommands = 0, _lastVertices = 0;
+    std::vector<UiVertex> _lastVertexList;
+    std::vector<std::uint32_t> _lastIndexList;
+    std::vector<UiCommand> _lastCommandList;
 };
 
 }  // namespace engine

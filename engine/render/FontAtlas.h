@@ -1,6 +1,6 @@
 #pragma once
-// FontAtlas: glyphs of one TrueType font (SDL2_ttf) rasterised on demand into a shared RGBA
-// texture, per pixel size. Works without a window: text is laid out the same headless.
+// FontAtlas: glyphs of one TrueType font (SDL2_ttf) rasterised on demand into a shared
+// coverage texture (one byte a pixel, drawn as white with that alpha), per pixel size. Works without a window: text is laid out the same headless.
 //
 // The game's font is WenQuanYi Micro Hei (Latin, digits and Chinese in one file), copied into
 // assets/Fonts/ at build time. A missing font is one error line; text then draws nothing.
@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -28,34 +29,60 @@ struct Glyph {
 
 class FontAtlas {
 public:
+    // The atlas is kAtlasSize wide; it starts kAtlasStartHeight tall (less to clear and upload
+    // at start-up) and doubles up to kAtlasSize before it is cleared when full.
     static constexpr int kAtlasSize = 1024;
+    static constexpr int kAtlasStartHeight = 256;
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     static Result<std::unique_ptr<FontAtlas>> Open(const std::filesystem::path& file);
 
-    // The glyph of `codepoint` at `pixelSize` (rounded to whole pixels, 4..256).
-    const Glyph& GetGlyph(char32_t codepoint, float pixelSize);
+    // The glyph of `codepoint` at `pixelSize` (rounded to whole pixels, 4..256). With an
+    // `outline` (pixels, 0..kMaxOutline) the glyph is the font's outline of that width around
+    // the same shape, placed so it lines up with the plain glyph; the advance stays the plain one.
+    static constexpr int kMaxOutline = 16;
+    const Glyph& GetGlyph(char32_t codepoint, float pixelSize, int outline = 0);
     bool IsProvided(char32_t codepoint);
     float MeasureText(std::string_view utf8, float pixelSize);
+    // The font's ascent (above the baseline, positive) and descent (below, negative) at
+    // `pixelSize`, in pixels; zero when the size cannot be opened.
+    struct LineMetrics {
+        float ascent = 0, descent = 0;
+    };
+    LineMetrics Metrics(float pixelSize);
     const std::shared_ptr<Texture>& AtlasTexture() const { return _texture; }
-    // Glyphs that did not fit since the atlas was last cleared (it is cleared when full).
+    // Glyphs in the atlas since it was last cleared (it is cleared when full).
     std::size_t GlyphCount() const { return _glyphs.size(); }
+    // How many times the atlas was cleared or grown: glyph quads made before that point at
+    // glyphs that are gone or moved, so a frame that sees this change draws its text again.
+    std::uint64_t Generation() const { return _generation; }
 
     static std::vector<char32_t> DecodeUtf8(std::string_view utf8);
 
 private:
     FontAtlas() = default;
     struct Sized;
-    void* FontFor(int size);  // TTF_Font*
+    // The face at `size` with `outline`: one font object for plain glyphs and one for outlined
+    // ones, resized as needed (opening a face per size costs milliseconds each at start-up).
+    void* FontFor(int size, int outline = 0);  // TTF_Font*
     void ClearAtlas();
+    void MakeTexture(int height);  // a new, taller texture with the glyphs so far
 
+    static constexpr std::uintmax_t kMaxFontBytes = 64u * 1024u * 1024u;
     std::filesystem::path _file;
-    std::map<int, void*> _fonts;  // pixel size -> TTF_Font*
-    std::map<std::pair<int, char32_t>, Glyph> _glyphs;
+    const std::uint8_t* _data = nullptr;  // the font file, mapped; the faces read from it
+    std::size_t _dataSize = 0;
+    struct Face {
+        void* font = nullptr;  // TTF_Font*
+        int size = 0, outline = 0;
+    };
+    Face _plain, _outlined;
+    std::map<std::tuple<int, int, char32_t>, Glyph> _glyphs;
     std::shared_ptr<Texture> _texture;
     int _penX = 1, _penY = 1, _rowHeight = 0;
+    std::uint64_t _generation = 0;
     Glyph _missing;
 };
 

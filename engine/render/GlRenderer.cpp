@@ -21,12 +21,18 @@ namespace {
 
 struct Program {
     GLuint id = 0;
+    // The sources, compiled on first use: software GL spends milliseconds on each program, and
+    // a menu needs only the UI one.
+    const char* vs = nullptr;
+    const char* fs = nullptr;
+    const char* name = "";
+    bool tried = false;
     std::unordered_map<std::string, GLint> locations;
-    GLint Loc(const char* name) {
-        auto it = locations.find(name);
+    GLint Loc(const char* uniform) {
+        auto it = locations.find(uniform);
         if (it != locations.end()) return it->second;
-        const GLint l = glGetUniformLocation(id, name);
-        locations.emplace(name, l);
+        const GLint l = glGetUniformLocation(id, uniform);
+        locations.emplace(uniform, l);
         return l;
     }
 };
@@ -71,6 +77,7 @@ struct Target {
 
 struct GlRenderer::Impl {
     Program lit, caster, fog, copy, ui;
+    std::string header;  // #version and precision lines of this context
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::unordered_map<const RenderTexture*, GpuTarget> targets;
@@ -78,6 +85,11 @@ struct GlRenderer::Impl {
     GLuint emptyVao = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     Target msaa, resolved, output;
+    // Where the frame's last passes go: our output texture, or the window's back buffer
+    // itself (framebuffer 0) when the frame is drawn straight into the window.
+    GLuint frameFbo = 0;
+    int frameWidth = 0, frameHeight = 0;
+    bool frameInWindow = false;
     int samples = 4;
     std::shared_ptr<Mesh> textScratch = std::make_shared<Mesh>("Text");
 
@@ -200,7 +212,15 @@ struct GlRenderer::Impl {
             g.version = t->Version();
             glBindTexture(GL_TEXTURE_2D, g.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+            if (t->Format() == TextureFormat::Coverage8) {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->Width(), t->Height(), 0, GL_RED, GL_UNSIGNED_BYTE, t->Pixels().data());
+                // Sampled as white with the coverage as alpha, like an RGBA glyph.
+                const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+                for (int c = 0; c < 4; ++c)
+                    glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(GL_TEXTURE_SWIZZLE_R + c), swizzle[c]);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+            }
             const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -332,6 +352,21 @@ Result<GLuint> Link(const std::string& header, const char* vs, const char* fs, c
     return p;
 }
 
+// Compiles `p` the first time it is wanted; a failure is one error line (with the compiler's
+// log) and the passes needing it are skipped from then on.
+bool Ready(Program& p, const std::string& header, Log& log) {
+    if (p.id) return true;
+    if (p.tried) return false;
+    p.tried = true;
+    auto linked = Link(header, p.vs, p.fs, p.name);
+    if (!linked) {
+        log.Error("Renderer: {}; what needs it is not drawn", linked.Error());
+        return false;
+    }
+    p.id = linked.Value();
+    return true;
+}
+
 void SetMatrix(Program& p, const char* n, const Matrix4& m) { glUniformMatrix4fv(p.Loc(n), 1, GL_FALSE, glm::value_ptr(m)); }
 void SetColor(Program& p, const char* n, const Color& c) { glUniform4f(p.Loc(n), c.r, c.g, c.b, c.a); }
 void SetRgb(Program& p, const char* n, const Color& c, float k = 1) { glUniform3f(p.Loc(n), c.r * k, c.g * k, c.b * k); }
@@ -354,30 +389,35 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendere
     std::unique_ptr<GlRenderer> r(new GlRenderer(log, es));
     r->_version = version;
     r->_impl->samples = options.samples > 1 ? options.samples : 0;
-    const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-                                  : "#version 330 core\n";
-    struct Want {
-        Program* program;
-        const char* vs;
-        const char* fs;
-        const char* name;
-    };
     Impl& im = *r->_impl;
-    for (const Want& w : {Want{&im.lit, glsl::kLitVertex, glsl::kLitFragment, "Lit"},
-                          Want{&im.caster, glsl::kCasterVertex, glsl::kCasterFragment, "ShadowCaster"},
-                          Want{&im.fog, glsl::kScreenVertex, glsl::kFogFragment, "Fog"},
-                          Want{&im.copy, glsl::kScreenVertex, glsl::kCopyFragment, "Copy"},
-                          Want{&im.ui, glsl::kUiVertex, glsl::kUiFragment, "UI"}}) {
-        auto p = Link(header, w.vs, w.fs, w.name);
-        if (!p) return R::Fail(p.Error());
-        w.program->id = p.Value();
-    }
+    im.header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                   : "#version 330 core\n";
+    const auto source = [](Program& p, const char* vs, const char* fs, const char* name) {
+        p.vs = vs;
+        p.fs = fs;
+        p.name = name;
+    };
+    source(im.lit, glsl::kLitVertex, glsl::kLitFragment, "Lit");
+    source(im.caster, glsl::kCasterVertex, glsl::kCasterFragment, "ShadowCaster");
+    source(im.fog, glsl::kScreenVertex, glsl::kFogFragment, "Fog");
+    source(im.copy, glsl::kScreenVertex, glsl::kCopyFragment, "Copy");
+    source(im.ui, glsl::kUiVertex, glsl::kUiFragment, "UI");
+    // The UI program now: a context that cannot compile it can draw nothing of ours. The
+    // others wait for their first use.
+    im.ui.tried = true;
+    auto ui = Link(im.header, im.ui.vs, im.ui.fs, im.ui.name);
+    if (!ui) return R::Fail(ui.Error());
+    im.ui.id = ui.Value();
     glGenTextures(1, &im.white);
     glBindTexture(GL_TEXTURE_2D, im.white);
     const std::uint8_t px[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Sampled like the font atlas and the sprites (linear, clamped): software GL compiles a
+    // shader variant per sampler state, and plain shapes then share the text's.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &im.emptyVao);
     glGenVertexArrays(1, &im.uiVao);
     glGenBuffers(1, &im.uiVbo);
@@ -432,6 +472,7 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
 
     if (casterPass) {
         Program& p = im.caster;
+        if (!Ready(p, im.header, _log)) return;
         glUseProgram(p.id);
         SetMatrix(p, "uViewProj", viewProj);
         glDisable(GL_DEPTH_TEST);
@@ -453,6 +494,7 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
     }
 
     Program& p = im.lit;
+    if (!Ready(p, im.header, _log)) items.clear();  // the scene cannot be shaded; its copy still goes out
     glUseProgram(p.id);
     SetMatrix(p, "uViewProj", viewProj);
     const Scene& sc = *scene;
@@ -511,18 +553,27 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
             std::vector<Vector3> v, n;
             std::vector<Vector2> uv;
             std::vector<std::uint32_t> idx;
-            float pen = ox;
-            for (char32_t cp : FontAtlas::DecodeUtf8(t.text)) {
-                const Glyph& g = _font->GetGlyph(cp, px);
-                if (g.x1 > g.x0) {
-                    const auto b = static_cast<std::uint32_t>(v.size());
-                    v.insert(v.end(), {Vector3(pen + g.x0, oy + g.y0, 0) * scale, Vector3(pen + g.x1, oy + g.y0, 0) * scale,
-                                       Vector3(pen + g.x1, oy + g.y1, 0) * scale, Vector3(pen + g.x0, oy + g.y1, 0) * scale});
-                    uv.insert(uv.end(), {g.uv0, {g.uv1.x, g.uv0.y}, g.uv1, {g.uv0.x, g.uv1.y}});
-                    n.insert(n.end(), 4, Vector3(0, 0, -1));
-                    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+            // Twice at most: a glyph that grew or cleared the atlas moved the earlier ones.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                const std::uint64_t generation = _font->Generation();
+                v.clear();
+                n.clear();
+                uv.clear();
+                idx.clear();
+                float pen = ox;
+                for (char32_t cp : FontAtlas::DecodeUtf8(t.text)) {
+                    const Glyph& g = _font->GetGlyph(cp, px);
+                    if (g.x1 > g.x0) {
+                        const auto b = static_cast<std::uint32_t>(v.size());
+                        v.insert(v.end(), {Vector3(pen + g.x0, oy + g.y0, 0) * scale, Vector3(pen + g.x1, oy + g.y0, 0) * scale,
+                                           Vector3(pen + g.x1, oy + g.y1, 0) * scale, Vector3(pen + g.x0, oy + g.y1, 0) * scale});
+                        uv.insert(uv.end(), {g.uv0, {g.uv1.x, g.uv0.y}, g.uv1, {g.uv0.x, g.uv1.y}});
+                        n.insert(n.end(), 4, Vector3(0, 0, -1));
+                        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+                    }
+                    pen += g.advance;
                 }
-                pen += g.advance;
+                if (_font->Generation() == generation) break;
             }
             mesh = std::make_shared<Mesh>("Text");
             mesh->SetVertices(std::move(v));
@@ -571,7 +622,7 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, im.resolved.fbo);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, im.output.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.frameFbo);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -579,7 +630,7 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
     const Material* fogMat = nullptr;
     for (const auto& e : camera.ImageEffects())
         if (e.material && e.material->shader == ShaderKind::Fog) fogMat = e.material.get();
-    if (fogMat) {
+    if (fogMat && Ready(im.fog, im.header, _log)) {
         Program& f = im.fog;
         glUseProgram(f.id);
         glUniform1i(f.Loc("uSceneTex"), 0);
@@ -593,10 +644,13 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
         glBindTexture(GL_TEXTURE_2D, im.resolved.depth);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, im.resolved.color);
-    } else {
+    } else if (Ready(im.copy, im.header, _log)) {
         glUseProgram(im.copy.id);
         glUniform1i(im.copy.Loc("uSceneTex"), 0);
         glBindTexture(GL_TEXTURE_2D, im.resolved.color);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        return;
     }
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glEnable(GL_DEPTH_TEST);
@@ -608,12 +662,22 @@ void GlRenderer::RenderFrame(Scene& scene) {
     _stats.drawCalls = 0;
     _stats.triangles = 0;
     const int w = std::max(1, _outputWidth), h = std::max(1, _outputHeight);
-    im.EnsureTarget(im.output, w, h, 0, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, im.output.fbo);
+    im.frameInWindow = _drawIntoWindow;
+    if (im.frameInWindow) {
+        im.output.Release();  // not needed while the window is drawn into directly
+        im.frameFbo = 0;
+    } else {
+        im.EnsureTarget(im.output, w, h, 0, false);
+        im.frameFbo = im.output.fbo;
+    }
+    im.frameWidth = w;
+    im.frameHeight = h;
+    glBindFramebuffer(GL_FRAMEBUFFER, im.frameFbo);
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     for (Camera* c : FrameCameras(scene)) DrawCamera(&scene, *c, std::nullopt, true);
+    BuildUi(scene);
     DrawUi();
     ++_stats.frames;
     _batch.EndFrame();
@@ -623,15 +687,15 @@ void GlRenderer::RenderFrame(Scene& scene) {
 void GlRenderer::DrawUi() {
     Impl& im = *_impl;
     if (_batch.Empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, im.output.fbo);
-    glViewport(0, 0, im.output.width, im.output.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.frameFbo);
+    glViewport(0, 0, im.frameWidth, im.frameHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     Program& p = im.ui;
     glUseProgram(p.id);
-    glUniform2f(p.Loc("uScreen"), static_cast<float>(im.output.width), static_cast<float>(im.output.height));
+    glUniform2f(p.Loc("uScreen"), static_cast<float>(im.frameWidth), static_cast<float>(im.frameHeight));
     glUniform1i(p.Loc("uTex"), 0);
     glBindVertexArray(im.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, im.uiVbo);
@@ -654,7 +718,13 @@ void GlRenderer::DrawUi() {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, im.TextureId(c.texture));
+        GLuint tex = im.TextureId(c.texture);
+        if (c.renderTexture) {
+            // A target no camera has drawn into yet shows its tint (white texture).
+            auto it = im.targets.find(c.renderTexture.get());
+            tex = it != im.targets.end() && it->second.owner.lock() == c.renderTexture ? it->second.color : im.white;
+        }
+        glBindTexture(GL_TEXTURE_2D, tex);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)));
     }
@@ -681,20 +751,25 @@ FontAtlas* GlRenderer::Font() {
 
 void GlRenderer::PresentToDefault(int width, int height) {
     Impl& im = *_impl;
-    if (!im.output.fbo) return;
+    if (im.frameInWindow || !im.output.fbo) return;  // already there
     glBindFramebuffer(GL_READ_FRAMEBUFFER, im.output.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, im.output.width, im.output.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Same size: a plain copy (drivers take a copy path, no filtering shader); else scaled.
+    const bool same = width == im.output.width && height == im.output.height;
+    glBlitFramebuffer(0, 0, im.output.width, im.output.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) {
     Impl& im = *_impl;
-    width = im.output.width;
-    height = im.output.height;
+    const bool window = im.frameInWindow;
+    width = window ? im.frameWidth : im.output.width;
+    height = window ? im.frameHeight : im.output.height;
     std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    if (px.empty()) return px;
-    glBindFramebuffer(GL_FRAMEBUFFER, im.output.fbo);
+    if (px.empty() || (!window && !im.output.fbo)) return {};
+    glBindFramebuffer(GL_FRAMEBUFFER, window ? 0 : im.output.fbo);
+    if (window) glReadBuffer(GL_BACK);  // before the swap: the frame is still in the back buffer
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

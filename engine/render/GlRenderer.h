@@ -4,8 +4,9 @@
 //
 // A frame renders into our own buffers: a 4x multisampled colour + depth target, resolved to
 // a colour texture and a depth texture (the fog pass reads depth), then the image effects or a
-// plain copy into the output texture, then the UI batch on top. The window shows the output
-// texture; screenshots read it back. Nothing in the header needs GL.
+// plain copy into the output texture, then the UI batch on top. Offscreen, screenshots read the
+// output texture back; a window is drawn into directly (see SetDrawIntoWindow). Nothing in the
+// header needs GL.
 
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Renderer.h"
@@ -26,8 +27,10 @@ struct GlRendererOptions {
 
 class GlRenderer final : public Renderer {
 public:
-    // Checks the context (GL 3.3 / ES 3.0 or newer) and compiles the shaders; the error names
-    // the version found or the shader with its compiler log.
+    // Checks the context (GL 3.3 / ES 3.0 or newer) and compiles the UI shader; the error names
+    // the version found or the shader with its compiler log. The scene's shaders (lit, shadow
+    // caster, fog, copy) are compiled on first use; one that fails is one error line with its
+    // log and what needs it is skipped (the UI still draws).
     static Result<std::unique_ptr<GlRenderer>> Create(Log& log, const GlRendererOptions& options);
     ~GlRenderer() override;
 
@@ -39,15 +42,22 @@ public:
     void Finish() override;
 
     // Copies the output of the last frame to the default framebuffer (the window), scaled to
-    // `width` x `height` drawable pixels.
+    // `width` x `height` drawable pixels. Nothing to do when the frame was drawn into the window.
     void PresentToDefault(int width, int height);
+    // Draws the frame's last passes (the scene copy or fog, the UI) straight into the window's
+    // back buffer instead of our output texture, saving a full-screen copy per frame; a first
+    // copy costs tens of milliseconds of shader compiling on software GL at start-up. Only
+    // while the output size is the window's drawable size. Screenshots then read the back
+    // buffer, so take them before the swap.
+    void SetDrawIntoWindow(bool on) { _drawIntoWindow = on; }
+    bool DrawsIntoWindow() const { return _drawIntoWindow; }
     // The last frame's pixels, RGBA, rows from the top.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height);
     // The GL_VERSION text of the context.
     const std::string& VersionText() const { return _version; }
     // The text font, opened on first use (the UI pass draws its runs with it); none when the
     // file is missing (one error line, text then draws nothing).
-    FontAtlas* Font();
+    FontAtlas* Font() override;
 
     struct Impl;
 
@@ -63,6 +73,7 @@ private:
     std::unique_ptr<FontAtlas> _font;
     std::filesystem::path _fontFile;
     bool _fontTried = false;
+    bool _drawIntoWindow = false;
 };
 
 }  // namespace engine

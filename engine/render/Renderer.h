@@ -10,12 +10,15 @@
 
 #include "engine/core/Result.h"
 #include "engine/render/Batch2D.h"
+#include "engine/render/FontAtlas.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderComponent.h"
 #include "engine/render/ShaderGlobals.h"
+#include "engine/render/UiPass.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -69,10 +72,19 @@ public:
     // others, each group by depth (stable).
     static std::vector<Camera*> FrameCameras(const Scene& scene);
 
+    // Fills the UI batch with every canvas of `scene`'s engine (EventSystem order), scaled from
+    // the screen the canvases lay out for to the output size. Part of RenderFrame.
+    void BuildUi(Scene& scene);
+    // The UI pass (its sprite cache); made on the first frame.
+    UiPass* GetUiPass() { return _ui.get(); }
+    // The font text is drawn with; none draws no text (the null renderer).
+    virtual FontAtlas* Font() { return nullptr; }
+
 protected:
     ShaderGlobals _globals;
     Batch2D _batch;
     RenderStats _stats;
+    std::unique_ptr<UiPass> _ui;
     int _outputWidth = 1080, _outputHeight = 1920;
 };
 
@@ -83,6 +95,13 @@ public:
     void RenderCamera(Camera& camera, std::optional<ShaderKind> replacement) override;
     void RenderFrame(Scene& scene) override;
     Status SaveScreenshot(const std::filesystem::path& file) override;
+    // Text is laid out into the batch only with a font (none by default: headless runs skip
+    // glyph rasterising); tests give one to see the text runs.
+    void SetFont(std::unique_ptr<FontAtlas> font);
+    FontAtlas* Font() override { return _font.get(); }
+
+private:
+    std::unique_ptr<FontAtlas> _font;
 };
 
 }  // namespace engine

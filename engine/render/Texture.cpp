@@ -9,11 +9,16 @@
 namespace engine {
 
 Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
-    : _name(std::move(name)), _width(width), _height(height), _pixels(std::move(rgba)) {
+    : Texture(std::move(name), width, height, std::move(rgba), TextureFormat::RGBA8) {}
+
+Texture::Texture(std::string name, int width, int height, std::vector<std::uint8_t> pixels, TextureFormat format)
+    : _name(std::move(name)), _width(width), _height(height), _format(format), _pixels(std::move(pixels)) {
     // Never trust a size that does not match the pixels: a short buffer would be read past.
-    const auto need = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) * 4u;
+    const auto need = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)) *
+                      static_cast<std::size_t>(BytesPerPixel(format));
     if (width <= 0 || height <= 0 || _pixels.size() != need) {
         _width = _height = 1;
+        _format = TextureFormat::RGBA8;
         _pixels = {255, 0, 255, 255};
     }
 }

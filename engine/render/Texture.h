@@ -17,11 +17,16 @@
 namespace engine {
 
 enum class TextureWrap { Repeat, Clamp };
+// RGBA8: four bytes a pixel. Coverage8: one byte a pixel, sampled as white with that alpha
+// (the glyph atlas: a quarter of the memory and of the upload).
+enum class TextureFormat { RGBA8, Coverage8 };
 enum class TextureFilter { Linear, Point };
 
 class Texture {
 public:
     Texture(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+    // A texture of `format`; `pixels` holds width * height pixels of it.
+    Texture(std::string name, int width, int height, std::vector<std::uint8_t> pixels, TextureFormat format);
 
     // Decodes a PNG (or any format stb_image reads) from memory; `source` names it in errors.
     static Result<std::shared_ptr<Texture>> Decode(const std::vector<std::byte>& bytes, const std::string& source);
@@ -32,6 +37,8 @@ public:
     const std::string& Name() const { return _name; }
     int Width() const { return _width; }
     int Height() const { return _height; }
+    TextureFormat Format() const { return _format; }
+    static int BytesPerPixel(TextureFormat f) { return f == TextureFormat::RGBA8 ? 4 : 1; }
     const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
     std::vector<std::uint8_t>& MutablePixels() { ++_version; return _pixels; }
     std::uint64_t Version() const { return _version; }
@@ -42,6 +49,7 @@ public:
 private:
     std::string _name;
     int _width, _height;
+    TextureFormat _format = TextureFormat::RGBA8;
     std::vector<std::uint8_t> _pixels;
     std::uint64_t _version = 1;
 };

@@ -1,6 +1,7 @@
 #include "game/ui/CommonFunction.h"
 
 #include "engine/Engine.h"
+#include "engine/render/TrailRenderer.h"
 
 #include <charconv>
 #include <limits>
@@ -90,3 +91,13 @@ bool CommonFunction::IsTouchedGUIObjects() {
     if (!e) return false;
     return e->GetEventSystem().IsPointerOverUI(e->GetInput().MousePosition());
 }
+
+namespace {
+void ClearTrails(const engine::SceneObject& obj) {
+    for (engine::TrailRenderer* trail : obj.GetComponents<engine::TrailRenderer>()) trail->Clear();
+    for (std::size_t i = 0; i < obj.ChildCount(); ++i)
+        if (const engine::SceneObject* child = obj.Child(i); child && child->ActiveSelf()) ClearTrails(*child);
+}
+}  // namespace
+
+void CommonFunction::ClearTrailEffect(engine::Transform& trans) { ClearTrails(trans.GetObject()); }

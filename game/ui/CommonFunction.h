@@ -1,6 +1,6 @@
 #pragma once
 // CommonFunction: helpers several screens share: host configuration values, list and text
-// conversions, and the UI hit test. All static; they reach the running engine.
+// conversions, the UI hit test and trail clearing. All static; they reach the running engine.
 
 #include "engine/core/Result.h"
 
@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Transform;
+}
 
 class CommonFunction {
 public:
@@ -30,4 +34,9 @@ public:
 
     // Whether the current pointer position is over a UI element that takes pointer hits.
     static bool IsTouchedGUIObjects();
+
+    // Forgets the drawn trail of every trail renderer on `trans` and on its active children
+    // (an inactive child and everything under it are left alone), so a ball that is put
+    // somewhere else leaves no streak across the level.
+    static void ClearTrailEffect(engine::Transform& trans);
 };

@@ -58,10 +58,11 @@ private:
 
 class GlReferenceImageTest : public ::testing::TestWithParam<const char*> {
 protected:
-    testing_support::ProcessResult Render(const std::string& png, const std::string& extra) {
+    testing_support::ProcessResult Render(const std::string& png, const std::string& extra,
+                                          const std::string& scene = "Scenes/RenderFixture") {
         NoDriverLeakCheck guard;
         return testing_support::RunSlingfall(
-            "--headless --size 540x960 --assets-overlay " + kFixtures + " --scene Scenes/RenderFixture --data-dir " +
+            "--headless --size 540x960 --assets-overlay " + kFixtures + " --scene " + scene + " --data-dir " +
                 _dir.Path().string() + " --screenshot " + png + " --at-frame 3 " + extra,
             _dir.Path().string());
     }
@@ -95,6 +96,62 @@ TEST_P(GlReferenceImageTest, FixtureSceneMatchesTheReference) {
     EXPECT_LT(shadow[1] + 20, lit[1]);
 }
 
+// The UI over the scene: a rounded panel, a Chinese and Latin title, a radial fill in a circle
+// and a rounded button with an outlined label.
+TEST_P(GlReferenceImageTest, UiFixtureMatchesTheReference) {
+    const std::string png = (_dir.Path() / "ui.png").string();
+    const auto r = Render(png, GetParam(), "Scenes/UiFixture");
+    if (r.exitCode == 1 && r.err.find("none could be made") != std::string::npos)
+        GTEST_SKIP() << "no GL context on this machine: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto shot = engine::Texture::Load(png);
+    ASSERT_TRUE(shot.Ok()) << shot.Error();
+    auto ref = engine::Texture::Load(kFixtures + "/UiFixture.png");
+    ASSERT_TRUE(ref.Ok()) << ref.Error();
+    ASSERT_EQ(shot.Value()->Width(), 540);
+    ASSERT_EQ(shot.Value()->Height(), 960);
+    const Diff d = Compare(*shot.Value(), *ref.Value(), 24);
+    EXPECT_LT(d.differingFraction, 0.01) << "max channel difference " << d.maxChannelDelta;
+
+    // Where the widgets are (the canvas is 1080 x 1920 units on 540 x 960 pixels: half size).
+    const auto& px = shot.Value()->Pixels();
+    auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4]; };
+    auto near = [](const std::uint8_t* p, int red, int green, int blue) {
+        return std::abs(p[0] - red) < 24 && std::abs(p[1] - green) < 24 && std::abs(p[2] - blue) < 24;
+    };
+    EXPECT_TRUE(near(at(270, 5), 158, 209, 250)) << "sky above the panel";
+    EXPECT_TRUE(near(at(80, 420), 0xFF, 0xF6, 0xE8)) << "the panel";
+    EXPECT_FALSE(near(at(57, 197), 0xFF, 0xF6, 0xE8)) << "the panel's rounded corner leaves the sky";
+    EXPECT_TRUE(near(at(160, 560), 0xFF, 0x8A, 0x3D)) << "the button";
+    EXPECT_TRUE(near(at(310, 370), 0x3F, 0xA9, 0xF5)) << "the filled part of the timer";
+    EXPECT_FALSE(near(at(230, 370), 0x3F, 0xA9, 0xF5)) << "the part of the timer still to fill";
+    // The title's glyphs: dark pixels along its baseline row.
+    int dark = 0;
+    for (int x = 100; x < 440; ++x) dark += at(x, 282)[0] < 160 ? 1 : 0;
+    EXPECT_GT(dark, 20);
+}
+
+// In a window the frame is drawn straight into the window's back buffer; its screenshot is read
+// from there before the swap and shows the same picture.
+TEST(GlWindowScreenshotTest, AWindowsScreenshotMatchesTheOffscreenReference) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run for the window test)";
+    testing_support::TempDir dir;
+    const std::string png = (dir.Path() / "window.png").string();
+    NoDriverLeakCheck guard;
+    const auto r = testing_support::RunSlingfall("--size 540x960 --frames 3 --assets-overlay " + kFixtures +
+                                                     " --scene Scenes/UiFixture --data-dir " + dir.Path().string() +
+                                                     " --screenshot " + png + " --at-frame 3",
+                                                 dir.Path().string());
+    if (r.exitCode == 1 && r.err.find("no window can be opened") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto shot = engine::Texture::Load(png);
+    ASSERT_TRUE(shot.Ok()) << shot.Error();
+    auto ref = engine::Texture::Load(kFixtures + "/UiFixture.png");
+    ASSERT_TRUE(ref.Ok());
+    const Diff d = Compare(*shot.Value(), *ref.Value(), 24);
+    EXPECT_LT(d.differingFraction, 0.01) << "max channel difference " << d.maxChannelDelta;
+}
+
 // The same renderer on GL 3.3 core and on GL ES 3.0 draws the same picture.
 INSTANTIATE_TEST_SUITE_P(Contexts, GlReferenceImageTest, ::testing::Values("", "--gles"));
 
@@ -112,6 +169,7 @@ TEST(GlReferenceImageTest_Diff, ToleranceAcceptsNoiseButNotAChange) {
 }
 
 TEST(ScreenshotCommandLineTest, BadScreenshotRequestsAreClearErrors) {
+    NoDriverLeakCheck quiet;  // the last run makes a GL context too
     testing_support::TempDir dir;
     const std::string d = dir.Path().string();
     auto r = testing_support::RunSlingfall("--headless --at-frame 3 --data-dir " + d, d);
