@@ -1,24 +1,14 @@
 #include "game/config/ConfigParse.h"
 
+#include "game/core/TextSplit.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
 
 std::optional<std::vector<std::string>> ConfigParse::ToStringList(std::string_view str, char factor) {
     if (StringIsNull(str)) return std::nullopt;
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = str.find(factor, start);
-        if (at == std::string_view::npos) {
-            pieces.emplace_back(str.substr(start));
-            break;
-        }
-        pieces.emplace_back(str.substr(start, at - start));
-        start = at + 1;
-    }
-    if (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
-    return pieces;
+    return SplitDroppingTrailingEmpty(str, factor);
 }
 
 engine::Result<std::vector<int>> ConfigParse::ToIntList(std::string_view str, char factor) {

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/core/TextSplit.h"
 
 #include <charconv>
 #include <limits>
@@ -62,20 +63,8 @@ std::string CommonFunction::ListToString(const std::vector<std::uint32_t>& list,
 }
 
 std::vector<std::string> CommonFunction::ToStringList(std::string_view str, char factor) {
-    std::vector<std::string> out;
-    if (str.empty()) return out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = str.find(factor, start);
-        if (at == std::string_view::npos) {
-            out.emplace_back(str.substr(start));
-            break;
-        }
-        out.emplace_back(str.substr(start, at - start));
-        start = at + 1;
-    }
-    if (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
+    if (str.empty()) return {};
+    return SplitDroppingTrailingEmpty(str, factor);
 }
 
 engine::Result<std::vector<int>> CommonFunction::ToIntList(std::string_view str, char factor) {
