@@ -14,17 +14,10 @@
 #include <sstream>
 
 using engine::HostValue;
+using testing_support::ReadJsonLines;
 using testing_support::TempDir;
 
 namespace {
-
-std::vector<nlohmann::json> ReadLines(const std::filesystem::path& path) {
-    std::vector<nlohmann::json> out;
-    std::istringstream in(testing_support::ReadAll(path.string()));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
 
 TEST(DesktopHostConfigTest, ReadsEveryEntry) {
     auto c = DesktopHostConfig::Parse(R"({
@@ -173,7 +166,7 @@ TEST_F(DesktopHostTest, LogsEveryCallAndMessageAndTheAnalyticsApart) {
     sdk->ExitSDK();
     EXPECT_EQ(exits, 1);
 
-    const auto lines = ReadLines(dir.Path() / "host.jsonl");
+    const auto lines = ReadJsonLines(dir.Path() / "host.jsonl");
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], (nlohmann::json{{"frame", 0}, {"call", "Initialize"}, {"args", nlohmann::json::array()}, {"ret", nullptr}}));
     EXPECT_EQ(lines[1], (nlohmann::json{{"frame", 2}, {"call", "CustomEventMap"},
@@ -185,7 +178,7 @@ TEST_F(DesktopHostTest, LogsEveryCallAndMessageAndTheAnalyticsApart) {
     // The documented key order.
     EXPECT_EQ(testing_support::ReadAll((dir.Path() / "host.jsonl").string()).rfind(R"({"frame":0,"call":"Initialize","args":[],"ret":null})", 0), 0u);
 
-    const auto analytics = ReadLines(dir.Path() / "analytics.jsonl");
+    const auto analytics = ReadJsonLines(dir.Path() / "analytics.jsonl");
     ASSERT_EQ(analytics.size(), 1u);
     EXPECT_EQ(analytics[0], (nlohmann::json{{"frame", 2}, {"event", "CustomEventMap"}, {"args", {"level_mode3", "start", "level_0_1"}}}));
     EXPECT_TRUE(engine->GetLog().Contains("Analytics: CustomEventMap level_mode3 start level_0_1"));

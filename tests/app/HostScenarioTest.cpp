@@ -12,17 +12,10 @@
 #include <sstream>
 
 using testing_support::RunSlingfall;
+using testing_support::ReadJsonLines;
 using testing_support::TempDir;
 
 namespace {
-
-std::vector<nlohmann::json> ReadLines(const std::filesystem::path& path) {
-    std::vector<nlohmann::json> out;
-    std::istringstream in(testing_support::ReadAll(path.string()));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
 
 class HostScenarioTest : public ::testing::Test {
 protected:
@@ -46,7 +39,7 @@ TEST_F(HostScenarioTest, ScriptedTapAndHostMessageShowInTraceAndHostLog) {
     auto r = Run("--script " + script + " --host-log " + Path("host.jsonl") + " --trace " + Path("trace.jsonl"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
-    const auto trace = ReadLines(Path("trace.jsonl"));
+    const auto trace = ReadJsonLines(Path("trace.jsonl"));
     ASSERT_EQ(trace.size(), 69u) << "the script's last frame plus 60";
     for (std::size_t i = 0; i < trace.size(); ++i) ASSERT_EQ(trace[i]["frame"], i + 1);
     EXPECT_NEAR(trace[59]["time"].get<double>(), 1.0, 1e-9);
@@ -60,7 +53,7 @@ TEST_F(HostScenarioTest, ScriptedTapAndHostMessageShowInTraceAndHostLog) {
     EXPECT_FALSE(trace[3]["pointer"]["held"].get<bool>());
     EXPECT_TRUE(trace[1]["pointer"]["pressed"].is_null());
 
-    const auto host = ReadLines(Path("host.jsonl"));
+    const auto host = ReadJsonLines(Path("host.jsonl"));
     ASSERT_GE(host.size(), 3u);
     EXPECT_EQ(host[0], (nlohmann::json{{"frame", 0}, {"call", "Initialize"}, {"args", nlohmann::json::array()}, {"ret", nullptr}}));
     const nlohmann::json video = {{"frame", 8}, {"message", "ShowAwardVideoCallBack"}, {"to", "InlandSdk"}, {"text", ""}};
@@ -74,10 +67,10 @@ TEST_F(HostScenarioTest, BackKeySavesThenLeavesThroughTheHostsExit) {
     auto r = Run("--script " + script + " --host-log " + Path("host.jsonl") + " --trace " + Path("trace.jsonl") +
                  " --prefs-set kept=int:42");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto host = ReadLines(Path("host.jsonl"));
+    const auto host = ReadJsonLines(Path("host.jsonl"));
     ASSERT_FALSE(host.empty());
     EXPECT_EQ(host.back(), (nlohmann::json{{"frame", 5}, {"call", "exit"}, {"args", nlohmann::json::array()}, {"ret", nullptr}}));
-    EXPECT_EQ(ReadLines(Path("trace.jsonl")).size(), 5u) << "the app ends with the frame of the back key";
+    EXPECT_EQ(ReadJsonLines(Path("trace.jsonl")).size(), 5u) << "the app ends with the frame of the back key";
 
     auto again = Run("--frames 1 --prefs-dump");
     ASSERT_EQ(again.exitCode, 0) << again.err;

@@ -1,7 +1,12 @@
 #pragma once
 // Runs the real `slingfall` executable for scenario tests and captures what it prints.
 
+#include <nlohmann/json.hpp>
+
 #include <array>
+#include <filesystem>
+#include <sstream>
+#include <vector>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -23,6 +28,15 @@ inline std::string ReadAll(const std::string& path) {
         std::fclose(f);
     }
     return s;
+}
+
+// One JSON object per non-empty line (host logs, traces, analytics logs).
+inline std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& path) {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(ReadAll(path.string()));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
 }
 
 // `args` is passed through the shell; quote anything with spaces yourself.
