@@ -1,8 +1,7 @@
 #include "engine/Engine.h"
 
-#include "engine/ui/UIComponents.h"
-
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/UIComponents.h"
 
 namespace engine {
 
@@ -31,11 +30,12 @@ Engine::Engine(const EngineOptions& options)
       _renderer(std::make_unique<NullRenderer>()),
       _scene(*this, _objects),
       _eventSystem(_scene, _input) {
+    // The engine's own component types, so prefabs can name them.
+    RegisterPhysicsComponents(_registry);
+    RegisterRenderComponents(_registry);
     RegisterUIComponents(_registry);
     _input.SetScreenSize(options.screenWidth, options.screenHeight);
     _renderer->SetOutputSize(options.screenWidth, options.screenHeight);
-    RegisterRenderComponents(_registry);
-    RegisterPhysicsComponents(_registry);
     _resources.SetRoot(options.assetRoot);
     _resources.SetOverlay(options.assetOverlay);
     if (options.dataDir.empty())
