@@ -19,8 +19,9 @@ std::vector<Canvas*> EventSystem::SortedCanvases() const {
     return canvases;
 }
 
-std::vector<Graphic*> EventSystem::RaycastAll(Vector2 pixel) const {
-    std::vector<Graphic*> hits;
+// Calls `hit` for every graphic taking hits under `pixel`, topmost first, until it answers false.
+template <typename F>
+void EventSystem::ForEachHit(Vector2 pixel, F&& hit) const {
     const auto canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         _scratch.clear();
@@ -29,25 +30,27 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 pixel) const {
         for (auto d = _scratch.rbegin(); d != _scratch.rend(); ++d) {
             if (!d->graphic->RaycastTarget() || !d->rect.Contains(p)) continue;
             if (d->clipped && !d->clip.Contains(p)) continue;
-            hits.push_back(const_cast<Graphic*>(d->graphic));
+            if (!hit(const_cast<Graphic*>(d->graphic))) return;
         }
     }
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vector2 pixel) const {
+    std::vector<Graphic*> hits;
+    ForEachHit(pixel, [&](Graphic* g) {
+        hits.push_back(g);
+        return true;
+    });
     return hits;
 }
 
 Graphic* EventSystem::Raycast(Vector2 pixel) const {
-    const auto canvases = SortedCanvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        _scratch.clear();
-        (*it)->BuildDrawList(_scratch);
-        const Vector2 p = pixel / (*it)->ScaleFactor();
-        for (auto d = _scratch.rbegin(); d != _scratch.rend(); ++d) {
-            if (!d->graphic->RaycastTarget() || !d->rect.Contains(p)) continue;
-            if (d->clipped && !d->clip.Contains(p)) continue;
-            return const_cast<Graphic*>(d->graphic);
-        }
-    }
-    return nullptr;
+    Graphic* top = nullptr;
+    ForEachHit(pixel, [&](Graphic* g) {
+        top = g;
+        return false;
+    });
+    return top;
 }
 
 template <typename H>

@@ -72,6 +72,7 @@ private:
     Vector2 _lastPos{0, 0};
     ObjectRef<Component> _clickTarget;
     ObjectRef<Component> _dragTarget;
+    template <typename F> void ForEachHit(Vector2 pixel, F&& hit) const;
     mutable std::vector<UIDrawItem> _scratch;
 };
 
