@@ -66,27 +66,42 @@ protected:
                 _dir.Path().string() + " --screenshot " + png + " --at-frame 3 " + extra,
             _dir.Path().string());
     }
+    // Renders `scene` and checks it against the reference `reference` (540 x 960, within the
+    // tolerance). Null when the machine has no GL context (the test is then skipped) or a
+    // check failed (already reported).
+    std::shared_ptr<engine::Texture> RenderAndCompare(const std::string& name, const std::string& scene,
+                                                      const std::string& reference) {
+        const std::string png = (_dir.Path() / name).string();
+        const auto r = Render(png, GetParam(), scene);
+        if (r.exitCode == 1 && r.err.find("none could be made") != std::string::npos) {
+            _noContext = r.err;
+            return nullptr;
+        }
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        auto shot = engine::Texture::Load(png);
+        auto ref = engine::Texture::Load(kFixtures + "/" + reference);
+        EXPECT_TRUE(shot.Ok()) << shot.Error();
+        EXPECT_TRUE(ref.Ok()) << ref.Error();
+        if (r.exitCode != 0 || !shot.Ok() || !ref.Ok()) return nullptr;
+        EXPECT_EQ(shot.Value()->Width(), 540);
+        EXPECT_EQ(shot.Value()->Height(), 960);
+        if (shot.Value()->Width() != 540 || shot.Value()->Height() != 960) return nullptr;
+        const Diff d = Compare(*shot.Value(), *ref.Value(), 24);
+        EXPECT_LT(d.differingFraction, 0.01) << "max channel difference " << d.maxChannelDelta;
+        return shot.Value();
+    }
     testing_support::TempDir _dir;
+    std::string _noContext;  // why no GL context could be had, when none could
 };
 
 TEST_P(GlReferenceImageTest, FixtureSceneMatchesTheReference) {
-    const std::string png = (_dir.Path() / "shot.png").string();
-    const auto r = Render(png, GetParam());
-    if (r.exitCode == 1 && r.err.find("none could be made") != std::string::npos)
-        GTEST_SKIP() << "no GL context on this machine: " << r.err;
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    auto shot = engine::Texture::Load(png);
-    ASSERT_TRUE(shot.Ok()) << shot.Error();
-    auto ref = engine::Texture::Load(kFixtures + "/RenderFixture.png");
-    ASSERT_TRUE(ref.Ok()) << ref.Error();
-    ASSERT_EQ(shot.Value()->Width(), 540);
-    ASSERT_EQ(shot.Value()->Height(), 960);
-    const Diff d = Compare(*shot.Value(), *ref.Value(), 24);
-    EXPECT_LT(d.differingFraction, 0.01) << "max channel difference " << d.maxChannelDelta;
+    const auto shot = RenderAndCompare("shot.png", "Scenes/RenderFixture", "RenderFixture.png");
+    if (!_noContext.empty()) GTEST_SKIP() << "no GL context on this machine: " << _noContext;
+    ASSERT_NE(shot, nullptr);
 
     // The picture itself: opaque everywhere, sky above, floor below, the ball's shadow darker
     // than the floor beside it.
-    const auto& px = shot.Value()->Pixels();
+    const auto& px = shot->Pixels();
     auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4]; };
     for (std::size_t i = 3; i < px.size(); i += 4) ASSERT_EQ(px[i], 255) << "see-through pixel " << i / 4;
     EXPECT_GT(at(270, 5)[2], at(270, 5)[0]);      // blue-ish sky at the top
@@ -99,22 +114,12 @@ TEST_P(GlReferenceImageTest, FixtureSceneMatchesTheReference) {
 // The UI over the scene: a rounded panel, a Chinese and Latin title, a radial fill in a circle
 // and a rounded button with an outlined label.
 TEST_P(GlReferenceImageTest, UiFixtureMatchesTheReference) {
-    const std::string png = (_dir.Path() / "ui.png").string();
-    const auto r = Render(png, GetParam(), "Scenes/UiFixture");
-    if (r.exitCode == 1 && r.err.find("none could be made") != std::string::npos)
-        GTEST_SKIP() << "no GL context on this machine: " << r.err;
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    auto shot = engine::Texture::Load(png);
-    ASSERT_TRUE(shot.Ok()) << shot.Error();
-    auto ref = engine::Texture::Load(kFixtures + "/UiFixture.png");
-    ASSERT_TRUE(ref.Ok()) << ref.Error();
-    ASSERT_EQ(shot.Value()->Width(), 540);
-    ASSERT_EQ(shot.Value()->Height(), 960);
-    const Diff d = Compare(*shot.Value(), *ref.Value(), 24);
-    EXPECT_LT(d.differingFraction, 0.01) << "max channel difference " << d.maxChannelDelta;
+    const auto shot = RenderAndCompare("ui.png", "Scenes/UiFixture", "UiFixture.png");
+    if (!_noContext.empty()) GTEST_SKIP() << "no GL context on this machine: " << _noContext;
+    ASSERT_NE(shot, nullptr);
 
     // Where the widgets are (the canvas is 1080 x 1920 units on 540 x 960 pixels: half size).
-    const auto& px = shot.Value()->Pixels();
+    const auto& px = shot->Pixels();
     auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4]; };
     auto near = [](const std::uint8_t* p, int red, int green, int blue) {
         return std::abs(p[0] - red) < 24 && std::abs(p[1] - green) < 24 && std::abs(p[2] - blue) < 24;
