@@ -66,7 +66,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--screenshot", out.screenshot, "Render frame --at-frame offscreen into this PNG (with or without --headless)");
     app.add_option("--at-frame", out.atFrame, "Frame of the screenshot, from 1 (default 1)")->check(CLI::PositiveNumber);
     app.add_flag("--gles", out.gles, "Render on a GL ES 3.0 context (as on Android) instead of OpenGL 3.3 core");
-    app.add_option("--scene", out.scene, "Resource path of the scene prefab to start (default Scenes/Game)");
+    app.add_option("--scene", out.scene, "Resource path of the scene to start: a prefab, or a scene file listing prefabs (default Scenes/Game)");
     app.add_option("--host-config", out.hostConfig, "JSON answers of the desktop host (remote values, ad switches)");
     app.add_option("--host-log", out.hostLog, "Write every host call and every host message here, one JSON object per line");
     app.add_option("--analytics-log", out.analyticsLog, "Write the analytics events here, one JSON object per line");

@@ -31,7 +31,7 @@ struct AppOptions {
     std::filesystem::path screenshot;  // empty: none
     std::int64_t atFrame = -1;         // frame of the screenshot; -1: not given (frame 1)
     bool gles = false;                 // a GL ES 3.0 context instead of GL 3.3 core
-    std::string scene = "Scenes/Game";  // the prefab the run starts with
+    std::string scene = "Scenes/Game";  // the scene the run starts with (a prefab or a scene file)
     std::string hostConfig;    // --host-config: the desktop host's answers (JSON); empty: defaults
     std::string hostLog;       // --host-log: every host call and message (JSON Lines)
     std::string analyticsLog;  // --analytics-log: the analytics events (JSON Lines)

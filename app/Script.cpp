@@ -227,7 +227,10 @@ void ScriptRunner::Error(const ScriptEvent& e, const std::string& what) {
 void ScriptRunner::BeforeFrame(std::uint64_t frame) {
     // Taps and drags begun earlier first: they were queued before this frame's own events.
     if (auto it = _queued.find(frame); it != _queued.end()) {
-        for (const auto& p : it->second) _engine.GetInput().QueuePointer(p.action, p.position);
+        for (const auto& make : it->second) {
+            const engine::PointerEvent p = make();
+            _engine.GetInput().QueuePointer(p.action, p.position);
+        }
         _queued.erase(it);
     }
     const auto& events = _script.Events();
@@ -265,7 +268,7 @@ void ScriptRunner::Click(const ScriptEvent& e, std::uint64_t frame) {
         return Error(e, fmt::format("click: \"{}/{}\" is not laid out on a canvas", e.screen, e.widget));
     const engine::Vector2 centre = rect->ScreenRect().Center();
     _engine.GetInput().QueuePointer(engine::PointerAction::Down, centre);
-    _queued[frame + 1].push_back({engine::PointerAction::Up, centre});
+    _queued[frame + 1].push_back([centre] { return engine::PointerEvent{engine::PointerAction::Up, centre}; });
 }
 
 void ScriptRunner::Shoot(const ScriptEvent& e, std::uint64_t frame) {
@@ -274,9 +277,13 @@ void ScriptRunner::Shoot(const ScriptEvent& e, std::uint64_t frame) {
     auto drag = hook(e.angle, e.strength);
     if (!drag) return Error(e, "shoot: " + drag.Error());
     std::uint64_t at = frame;
-    for (const auto& p : drag.Value()) {
-        if (at == frame) _engine.GetInput().QueuePointer(p.action, p.position);
-        else _queued[at].push_back(p);
+    for (const auto& make : drag.Value()) {
+        if (at == frame) {
+            const engine::PointerEvent p = make();
+            _engine.GetInput().QueuePointer(p.action, p.position);
+        } else {
+            _queued[at].push_back(make);
+        }
         ++at;
     }
 }

@@ -18,6 +18,7 @@
 #include "engine/core/Result.h"
 #include "engine/host/IHost.h"
 #include "engine/input/Input.h"
+#include "game/platform/ScriptHooks.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,5 +93,5 @@ private:
     ErrorSink _onError;
     std::size_t _next = 0;
     // Pointer events of taps and drags, by the frame they apply at (bottom-left pixels).
-    std::map<std::uint64_t, std::vector<engine::PointerEvent>> _queued;
+    std::map<std::uint64_t, std::vector<ScriptHooks::ScriptedPointer>> _queued;
 };

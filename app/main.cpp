@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         window = std::move(app.Value());
     }
 
-    if (!engine.Instantiate(opts.scene)) {
+    if (!engine.LoadScene(opts.scene)) {
         fmt::print(stderr, "slingfall: the scene \"{}\" could not be loaded from {}\n", opts.scene,
                    eo.assetRoot.string());
         return 1;

@@ -89,6 +89,33 @@ SceneObject* Engine::Instantiate(std::string_view prefabPath, SceneObject* paren
     return result.Value();
 }
 
+bool Engine::LoadScene(std::string_view path) {
+    auto json = _resources.LoadJson(path);
+    if (!json) return false;  // the resources have said why
+    if (!json->is_object() || !json->contains("scene")) return Instantiate(path) != nullptr;
+    const auto& list = (*json)["scene"];
+    if (!list.is_array() || json->size() != 1) {
+        _log.Error("{}.json: a scene file is {{\"scene\": [prefab paths]}} and nothing else", path);
+        return false;
+    }
+    std::vector<SceneObject*> built;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SceneObject* root = nullptr;
+        if (!list[i].is_string())
+            _log.Error("{}.json: /scene/{}: expected a prefab path (string)", path, i);
+        else if (auto why = Resources::CheckPath(list[i].get<std::string>()); !why.empty())
+            _log.Error("{}.json: /scene/{}: {}", path, i, why);
+        else
+            root = Instantiate(list[i].get<std::string>());
+        if (!root) {
+            for (SceneObject* b : built) _scene.DestroyImmediate(b);
+            return false;
+        }
+        built.push_back(root);
+    }
+    return true;
+}
+
 void Engine::SetRenderer(std::unique_ptr<Renderer> renderer) {
     if (!renderer) renderer = std::make_unique<NullRenderer>();
     renderer->Globals() = _renderer->Globals();

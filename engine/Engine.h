@@ -88,6 +88,11 @@ public:
 
     // Loads "path" from the resources and instantiates it; errors are logged with their place.
     SceneObject* Instantiate(std::string_view prefabPath, SceneObject* parent = nullptr);
+    // Loads a scene: either one prefab (its root becomes the scene's root), or a scene file
+    //   {"scene": ["Prefabs/Main", "Prefabs/GameCamera", "Prefabs/Player"]}
+    // whose prefabs become scene roots in that order (all of them or, on an error, none).
+    // Answers false after logging the file, the place and the reason.
+    bool LoadScene(std::string_view path);
 
     // Asks the app to stop after this frame with `exitCode` (the process's exit status; 1 when
     // a required input is missing or invalid). OnApplicationQuit runs once, from Shutdown().

@@ -85,6 +85,10 @@ Result<std::unique_ptr<App>> App::Create(Engine& engine, const WindowOptions& op
     GlRendererOptions ro;
     ro.gles = o.gles;
     ro.fontFile = o.fontFile;
+    // The renderer's set-up (the UI program and its first draw, which software GL compiles to
+    // machine code) runs on its own thread while the scene loads and the first frame is laid out.
+    ro.bindContext = [win, ctx](bool bind) { SDL_GL_MakeCurrent(win, bind ? ctx : nullptr); };
+    ro.firstFrameInWindow = !o.hidden;
     auto renderer = GlRenderer::Create(engine.GetLog(), ro);
     if (!renderer) return R::Fail(renderer.Error());
     int dw = 0, dh = 0;
@@ -108,6 +112,8 @@ double App::SinceStart() const {
 App::~App() {
     // GL objects go while the context is still current.
     if (_context) {
+        // A renderer set-up still running gives the context back first.
+        if (auto* gl = dynamic_cast<GlRenderer*>(&_engine.GetRenderer())) (void)gl->SetupStatus();
         SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
         _engine.SetRenderer(nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
@@ -183,12 +189,21 @@ std::uint64_t App::Run() {
         if (dt <= 0) dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, _options.maxFrameTime);
         last = now;
         _engine.RunFrame(dt);
+        if (frame == 1) _marks.updated = SinceStart();
         Renderer& renderer = _engine.GetRenderer();
         int dw = 1, dh = 1;
         if (!_options.hidden) SDL_GL_GetDrawableSize(win, &dw, &dh);
         // A window whose drawable matches the output is drawn into directly (no copy per frame).
         if (gl) gl->SetDrawIntoWindow(!_options.hidden && dw == renderer.OutputWidth() && dh == renderer.OutputHeight());
         renderer.RenderFrame(_engine.GetScene());
+        if (frame == 1) _marks.rendered = SinceStart();
+        // The renderer's set-up has finished by now; without the UI program nothing can be drawn.
+        if (frame == 1 && gl)
+            if (auto ready = gl->SetupStatus(); !ready) {
+                _engine.GetLog().Error("Renderer: {}; nothing can be drawn", ready.Error());
+                _engine.RequestQuit(1);
+                break;
+            }
         // Before the swap: a frame drawn into the window is only in the back buffer until then.
         const bool shot = !_options.screenshot.empty() && static_cast<std::int64_t>(frame) == _options.screenshotFrame;
         if (shot) {
@@ -207,9 +222,10 @@ std::uint64_t App::Run() {
             _firstFrame = _marks.firstFrame = SinceStart();
             const std::string line = fmt::format(
                 "Start-up: first frame at {:.3f} s (process and engine {:.3f}, window {:.3f}, renderer {:.3f}, scene {:.3f}, "
-                "first frame {:.3f})",
+                "first frame {:.3f}: update {:.3f}, draw {:.3f}, present {:.3f})",
                 _marks.firstFrame, _marks.created, _marks.window - _marks.created, _marks.renderer - _marks.window,
-                _marks.running - _marks.renderer, _marks.firstFrame - _marks.running);
+                _marks.running - _marks.renderer, _marks.firstFrame - _marks.running, _marks.updated - _marks.running,
+                _marks.rendered - _marks.updated, _marks.firstFrame - _marks.rendered);
             _engine.GetLog().Info(line);
             // SLINGFALL_STARTUP_REPORT=1 shows it whatever the log filter (start-up profiling).
             if (EnvSet("SLINGFALL_STARTUP_REPORT")) {

@@ -64,7 +64,9 @@ public:
         double window = 0;    // window and GL context made
         double renderer = 0;  // GL renderer ready
         double running = 0;   // Run began (the scene was loaded in between)
-        double firstFrame = 0;
+        double updated = 0;   // the first frame's game work done (Engine::RunFrame)
+        double rendered = 0;  // the first frame drawn (not yet presented)
+        double firstFrame = 0;  // the first frame presented
     };
     const StartupMarks& Startup() const { return _marks; }
 

@@ -111,6 +111,29 @@ void Batch2D::DrawQuad(const Rect& r, std::shared_ptr<Texture> texture, const Re
     AddQuad({r.x, r.y}, {r.Max().x, r.Max().y}, {uv.x, uv.y}, {uv.Max().x, uv.Max().y}, c, texture);
 }
 
+void Batch2D::DrawSliced(const Rect& r, std::shared_ptr<Texture> texture, const Vector4& border, const Vector4& uvBorder,
+                         const Color& c) {
+    if (!(r.width > 0) || !(r.height > 0) || !std::isfinite(r.width) || !std::isfinite(r.height)) return;
+    auto size = [](float v) { return v > 0 && std::isfinite(v) ? v : 0.0f; };
+    // Two borders along one axis no longer than the rectangle (or, for the texture, than 1).
+    auto fit = [&](float a, float b, float room) {
+        a = size(a);
+        b = size(b);
+        const float k = a + b > room ? room / (a + b) : 1.0f;
+        return Vector2(a * k, b * k);
+    };
+    const Vector2 bx = fit(border.x, border.z, r.width), by = fit(border.y, border.w, r.height);
+    const Vector2 ux = fit(uvBorder.x, uvBorder.z, 1), uy = fit(uvBorder.y, uvBorder.w, 1);
+    const float xs[4] = {r.x, r.x + bx.x, r.Max().x - bx.y, r.Max().x};
+    const float ys[4] = {r.y, r.y + by.x, r.Max().y - by.y, r.Max().y};
+    const float us[4] = {0, ux.x, 1 - ux.y, 1};
+    const float vs[4] = {0, uy.x, 1 - uy.y, 1};
+    // Bottom row first, left to right.
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            AddQuad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, c, texture);
+}
+
 void Batch2D::DrawFilled(const Rect& r, std::shared_ptr<Texture> texture, const Color& c, Fill2D method,
                          float amount, bool fromEnd) {
     const float a = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;

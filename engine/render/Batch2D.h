@@ -56,6 +56,12 @@ public:
     // the bottom (or top), or a clockwise sweep from the top for radial.
     void DrawFilled(const Rect& r, std::shared_ptr<Texture> texture, const Color& c, Fill2D method,
                     float amount, bool fromEnd = false);
+    // A nine-slice sprite: `border` (left, bottom, right, top) is the drawn size of its border
+    // in pixels, `uvBorder` the same border as fractions of the texture. Corners keep their
+    // size, edges stretch along one axis, the centre along both; a rectangle smaller than its
+    // borders shrinks them proportionally (nothing inverts). Parts of no size are left out.
+    void DrawSliced(const Rect& r, std::shared_ptr<Texture> texture, const Vector4& border, const Vector4& uvBorder,
+                    const Color& c);
     // A radial sweep of `amount` (0..1) of a full turn starting at `startDegrees` (0 right, 90
     // top, counter-clockwise positive) in the given direction, cut to the rectangle, or to the
     // rounded rectangle of `cornerRadius` pixels (a circle when it is half a square's side).

@@ -73,6 +73,29 @@ struct Target {
     }
 };
 
+// A one-channel texture sampled as white with that channel as alpha (glyph coverage).
+void SetCoverageSwizzle() {
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(GL_TEXTURE_SWIZZLE_R + c), swizzle[c]);
+}
+
+void SetUiVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+}
+
+// The UI state of DrawUi: no depth, no culling, colour blended, destination alpha kept.
+void SetUiBlendState() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -92,6 +115,7 @@ struct GlRenderer::Impl {
     bool frameInWindow = false;
     int samples = 4;
     std::shared_ptr<Mesh> textScratch = std::make_shared<Mesh>("Text");
+    std::vector<std::uint8_t> flipped;  // an RGBA texture's rows bottom first, for its upload
 
     ~Impl() {
         for (auto& [k, m] : meshes) {
@@ -214,12 +238,16 @@ struct GlRenderer::Impl {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             if (t->Format() == TextureFormat::Coverage8) {
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->Width(), t->Height(), 0, GL_RED, GL_UNSIGNED_BYTE, t->Pixels().data());
-                // Sampled as white with the coverage as alpha, like an RGBA glyph.
-                const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-                for (int c = 0; c < 4; ++c)
-                    glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(GL_TEXTURE_SWIZZLE_R + c), swizzle[c]);
+                SetCoverageSwizzle();  // sampled as white with the coverage as alpha, like an RGBA glyph
             } else {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+                // Image rows come top first; GL's first row is the bottom (texture v = 0), so the
+                // picture goes up the right way round on sprites and meshes alike.
+                const auto row = static_cast<std::size_t>(t->Width()) * 4;
+                const auto& src = t->Pixels();
+                flipped.resize(src.size());
+                for (std::size_t y = 0, h = static_cast<std::size_t>(t->Height()); y < h; ++y)
+                    std::memcpy(flipped.data() + (h - 1 - y) * row, src.data() + y * row, row);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
             }
             const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -376,7 +404,10 @@ Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 
 GlRenderer::GlRenderer(Log& log, bool gles) : _log(log), _gles(gles), _impl(std::make_unique<Impl>()) {}
 
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+    // The GL objects go on this thread, with the context back from a set-up still running.
+    (void)SetupStatus();
+}
 
 Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendererOptions& options) {
     using R = Result<std::unique_ptr<GlRenderer>>;
@@ -402,18 +433,105 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendere
     source(im.fog, glsl::kScreenVertex, glsl::kFogFragment, "Fog");
     source(im.copy, glsl::kScreenVertex, glsl::kCopyFragment, "Copy");
     source(im.ui, glsl::kUiVertex, glsl::kUiFragment, "UI");
+    r->_fontFile = options.fontFile;  // opened on the first text: start-up stays quick
+    if (!options.bindContext) {
+        if (auto ready = r->Setup(options.firstFrameInWindow); !ready) return R::Fail(ready.Error());
+        return R(std::move(r));
+    }
+    // The rest overlaps the scene's loading and the first frame's layout.
+    r->_bindContext = options.bindContext;
+    r->_bindContext(false);
+    r->_setupThread = std::thread([self = r.get(), inWindow = options.firstFrameInWindow] {
+        self->_bindContext(true);
+        self->_setupStatus = self->Setup(inWindow);
+        glFlush();
+        self->_bindContext(false);
+    });
+    return R(std::move(r));
+}
+
+Status GlRenderer::SetupStatus() {
+    if (_setupThread.joinable()) {
+        _setupThread.join();
+        _bindContext(true);
+    }
+    return _setupStatus;
+}
+
+namespace {
+
+// Software GL (llvmpipe) makes the machine code of a program for the state of its first draw
+// (target format, blending, texture formats and sampling): tens of milliseconds at start-up.
+// One degenerate triangle off-screen per texture kind the UI uses (coverage for text and plain
+// shapes, RGBA for sprites), into the kind of target the first frame draws into, moves that
+// work here. Nothing is drawn.
+void WarmUpUi(GlRenderer::Impl& im, bool inWindow) {
+    GLuint target = 0, fbo = 0, rgba = 0;
+    if (!inWindow) {
+        glGenTextures(1, &target);
+        glBindTexture(GL_TEXTURE_2D, target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    const std::uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &rgba);
+    glBindTexture(GL_TEXTURE_2D, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glViewport(0, 0, 1, 1);
+    SetUiBlendState();
+    Program& p = im.ui;
+    glUseProgram(p.id);
+    glUniform2f(p.Loc("uScreen"), 1, 1);
+    glUniform1i(p.Loc("uTex"), 0);
+    // All three corners on one point left of the viewport: clipped, no pixel touched.
+    const UiVertex v[3] = {{{-4, -4}, {0, 0}, Color::White()}, {{-4, -4}, {0, 0}, Color::White()},
+                           {{-4, -4}, {0, 0}, Color::White()}};
+    const std::uint32_t idx[3] = {0, 1, 2};
+    glBindVertexArray(im.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, im.uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, im.uiIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STREAM_DRAW);
+    SetUiVertexLayout();
+    for (GLuint tex : {im.white, rgba}) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &rgba);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (target) glDeleteTextures(1, &target);
+}
+
+}  // namespace
+
+Status GlRenderer::Setup(bool firstFrameInWindow) {
+    Impl& im = *_impl;
     // The UI program now: a context that cannot compile it can draw nothing of ours. The
     // others wait for their first use.
     im.ui.tried = true;
     auto ui = Link(im.header, im.ui.vs, im.ui.fs, im.ui.name);
-    if (!ui) return R::Fail(ui.Error());
+    if (!ui) return Status::Fail(ui.Error());
     im.ui.id = ui.Value();
+    // Plain shapes sample a white texel in the glyph atlas's format (coverage, sampled as white
+    // with that alpha) and with its sampler state: software GL makes machine code per shader,
+    // texture format and sampler state, and text and shapes then share one.
     glGenTextures(1, &im.white);
     glBindTexture(GL_TEXTURE_2D, im.white);
-    const std::uint8_t px[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    // Sampled like the font atlas and the sprites (linear, clamped): software GL compiles a
-    // shader variant per sampler state, and plain shapes then share the text's.
+    const std::uint8_t full = 255;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &full);
+    SetCoverageSwizzle();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -422,11 +540,12 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendere
     glGenVertexArrays(1, &im.uiVao);
     glGenBuffers(1, &im.uiVbo);
     glGenBuffers(1, &im.uiIbo);
-    r->_fontFile = options.fontFile;  // opened on the first text: start-up stays quick
-    return R(std::move(r));
+    WarmUpUi(im, firstFrameInWindow);
+    return {};
 }
 
 void GlRenderer::RenderCamera(Camera& camera, std::optional<ShaderKind> replacement) {
+    if (!SetupStatus()) return;
     DrawCamera(&camera.GetScene(), camera, replacement, false);
 }
 
@@ -658,6 +777,17 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
 
 void GlRenderer::RenderFrame(Scene& scene) {
     Impl& im = *_impl;
+    // While the set-up still runs (the first frame), the UI is laid out first, its glyphs
+    // rasterised on this thread meanwhile; the cameras cannot change it, unless their 3D text
+    // grows or clears the glyph atlas, and then it is laid out again below.
+    const bool uiFirst = SetupPending();
+    FontAtlas* font = uiFirst ? Font() : nullptr;
+    if (uiFirst) BuildUi(scene);
+    const std::uint64_t generation = font ? font->Generation() : 0;
+    if (!SetupStatus()) {
+        _batch.EndFrame();  // nothing of ours can be drawn; the app has said why
+        return;
+    }
     im.Collect();
     _stats.drawCalls = 0;
     _stats.triangles = 0;
@@ -677,7 +807,8 @@ void GlRenderer::RenderFrame(Scene& scene) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     for (Camera* c : FrameCameras(scene)) DrawCamera(&scene, *c, std::nullopt, true);
-    BuildUi(scene);
+    if (uiFirst && font && font->Generation() != generation) _batch.Rewind({});
+    if (!uiFirst || _batch.Empty()) BuildUi(scene);
     DrawUi();
     ++_stats.frames;
     _batch.EndFrame();
@@ -689,10 +820,7 @@ void GlRenderer::DrawUi() {
     if (_batch.Empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, im.frameFbo);
     glViewport(0, 0, im.frameWidth, im.frameHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    SetUiBlendState();
     Program& p = im.ui;
     glUseProgram(p.id);
     glUniform2f(p.Loc("uScreen"), static_cast<float>(im.frameWidth), static_cast<float>(im.frameHeight));
@@ -704,12 +832,7 @@ void GlRenderer::DrawUi() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, im.uiIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batch.Indices().size() * sizeof(std::uint32_t)),
                  _batch.Indices().data(), GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    SetUiVertexLayout();
     for (const UiCommand& c : _batch.Commands()) {
         if (c.clip) {
             glEnable(GL_SCISSOR_TEST);
@@ -733,7 +856,10 @@ void GlRenderer::DrawUi() {
     glBindVertexArray(0);
 }
 
-void GlRenderer::Finish() { glFinish(); }
+void GlRenderer::Finish() {
+    (void)SetupStatus();
+    glFinish();
+}
 
 FontAtlas* GlRenderer::Font() {
     if (!_font && !_fontTried) {
@@ -750,6 +876,7 @@ FontAtlas* GlRenderer::Font() {
 }
 
 void GlRenderer::PresentToDefault(int width, int height) {
+    (void)SetupStatus();
     Impl& im = *_impl;
     if (im.frameInWindow || !im.output.fbo) return;  // already there
     glBindFramebuffer(GL_READ_FRAMEBUFFER, im.output.fbo);
@@ -762,6 +889,7 @@ void GlRenderer::PresentToDefault(int width, int height) {
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) {
+    (void)SetupStatus();
     Impl& im = *_impl;
     const bool window = im.frameInWindow;
     width = window ? im.frameWidth : im.output.width;

@@ -11,8 +11,10 @@
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Renderer.h"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace engine {
 
@@ -23,6 +25,15 @@ struct GlRendererOptions {
     bool gles = false;  // the context is GL ES 3.0 (shader header and a few formats differ)
     int samples = 4;    // multisampling of the scene target; 0 or 1: none
     std::filesystem::path fontFile;  // empty: text is not drawn
+    // Set: the set-up after the version check (compiling the UI program, its first draw, which
+    // software GL turns into machine code) runs on a thread of its own while the caller loads
+    // the scene and lays out the first frame. The context moves there and back through this
+    // call: `bind(true)` makes it current on the calling thread, `bind(false)` releases it.
+    // The caller's thread must not touch GL until a renderer call has taken it back.
+    std::function<void(bool bind)> bindContext;
+    // The first frame goes straight into the window (framebuffer 0), not an offscreen target:
+    // the set-up's first draw then goes where the frame's will.
+    bool firstFrameInWindow = false;
 };
 
 class GlRenderer final : public Renderer {
@@ -30,8 +41,12 @@ public:
     // Checks the context (GL 3.3 / ES 3.0 or newer) and compiles the UI shader; the error names
     // the version found or the shader with its compiler log. The scene's shaders (lit, shadow
     // caster, fog, copy) are compiled on first use; one that fails is one error line with its
-    // log and what needs it is skipped (the UI still draws).
+    // log and what needs it is skipped (the UI still draws). With `bindContext` the UI shader
+    // is compiled in the background and its failure is the answer of SetupStatus().
     static Result<std::unique_ptr<GlRenderer>> Create(Log& log, const GlRendererOptions& options);
+    // Waits for a background set-up (taking the context back onto this thread) and answers how
+    // it went: failed, nothing of ours can be drawn (the frame then draws nothing).
+    Status SetupStatus();
     ~GlRenderer() override;
 
     std::string_view Name() const override { return _gles ? "gles3" : "gl33"; }
@@ -65,6 +80,9 @@ private:
     GlRenderer(Log& log, bool gles);
     void DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKind> replacement, bool toScreen);
     void DrawUi();
+    // The GL set-up after the version check; runs on the set-up thread or in Create.
+    Status Setup(bool firstFrameInWindow);
+    bool SetupPending() const { return _setupThread.joinable(); }
 
     Log& _log;
     bool _gles;
@@ -74,6 +92,9 @@ private:
     std::filesystem::path _fontFile;
     bool _fontTried = false;
     bool _drawIntoWindow = false;
+    std::function<void(bool)> _bindContext;
+    std::thread _setupThread;
+    Status _setupStatus;
 };
 
 }  // namespace engine

@@ -41,6 +41,17 @@ public:
     void SetUVs(std::vector<Vector2> uv) { _uvs = std::move(uv); Touch(); }
     void SetColors(std::vector<Color> c) { _colors = std::move(c); Touch(); }
     void SetTriangles(std::vector<std::uint32_t> t) { _indices = std::move(t); Touch(); }
+    // Copies the arrays into the storage the mesh already holds, so a mesh rebuilt every frame
+    // (the force band) allocates nothing once warm. Vertex colours are dropped.
+    void Assign(const std::vector<Vector3>& vertices, const std::vector<Vector3>& normals,
+                const std::vector<Vector2>& uvs, const std::vector<std::uint32_t>& triangles) {
+        _vertices.assign(vertices.begin(), vertices.end());
+        _normals.assign(normals.begin(), normals.end());
+        _uvs.assign(uvs.begin(), uvs.end());
+        _colors.clear();
+        _indices.assign(triangles.begin(), triangles.end());
+        Touch();
+    }
     void RecalculateNormals();
     void RecalculateBounds();
 

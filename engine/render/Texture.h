@@ -2,6 +2,9 @@
 // Texture: RGBA8 pixels on the CPU (loaded from a PNG resource or made at run time), and
 // RenderTexture: a texture a camera renders into (the shadow map, the skin preview).
 //
+// RGBA8 pixels run in rows from the top, as image files store them; Coverage8 (the glyph atlas)
+// runs from the bottom. Either way texture coordinate v = 0 is the bottom of the picture.
+//
 // Textures are shared by pointer; the GL renderer uploads each one on first use and again when
 // `Version()` changes, and forgets the GPU copy once the last owner lets go.
 

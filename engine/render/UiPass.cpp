@@ -124,9 +124,25 @@ void UiPass::DrawImage(const Image& image, const UIDrawItem& item, Batch2D& batc
             }
         }
     }
+    if (tex && image.Type() == ImageType::Sliced) return DrawSliced(image, item, batch, tex, pixels, color);
     if (tex) batch.DrawQuad(r, tex, {0, 0, 1, 1}, color);
     else if (radius > 0.5f) batch.DrawRoundedRect(r, radius, color, CornerSegments(radius));
     else batch.DrawRect(r, color);
+}
+
+void UiPass::DrawSliced(const Image& image, const UIDrawItem& item, Batch2D& batch, const std::shared_ptr<Texture>& tex,
+                        Vector2 pixels, const Color& color) {
+    const Texture& sprite = *tex;
+    const Vector4 b = image.Border();
+    const float w = static_cast<float>(sprite.Width()), h = static_cast<float>(sprite.Height());
+    if ((b.x + b.z > w || b.y + b.w > h) && _oversizedBorders.insert(image.GetObject().Name() + "\n" + image.Sprite()).second)
+        _log.Warning("UI: the Border [{}, {}, {}, {}] of '{}' is larger than its sprite \"{}\" ({} x {} pixels); "
+                     "drawn shrunk to fit", b.x, b.y, b.z, b.w, image.GetObject().Name(), image.Sprite(), sprite.Width(),
+                     sprite.Height());
+    // Sprite pixels -> canvas units -> output pixels; a punch or pop scales the corners too.
+    const float k = WidgetScale(image, item.rect) / image.PixelsPerUnit();
+    const Vector4 drawn{b.x * k * pixels.x, b.y * k * pixels.y, b.z * k * pixels.x, b.w * k * pixels.y};
+    batch.DrawSliced(ToPixels(item.rect, pixels), tex, drawn, {b.x / w, b.y / h, b.z / w, b.w / h}, color);
 }
 
 void UiPass::DrawRawImage(const RawImage& image, const UIDrawItem& item, Batch2D& batch, Vector2 pixels, const Color& color) {

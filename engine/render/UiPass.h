@@ -7,6 +7,9 @@
 //   sprite's PNG (loaded once through Resources, "<Sprite>.png"); a sprite that cannot be had
 //   draws the tinted (rounded) rectangle and is reported once. Filled images show their share
 //   (horizontal, vertical, or a radial sweep from their origin in their direction).
+// - Sliced Image with a sprite: nine parts (Batch2D::DrawSliced) from its Border in sprite
+//   pixels, PixelsPerUnit sprite pixels to a canvas unit; a border larger than its sprite is
+//   shrunk to fit and reported once.
 // - RawImage: the render texture of the camera whose target carries that name (the skin
 //   preview); none yet draws the tint, reported once.
 // - Text: the lines of Text::LayoutInRect, placed by the alignment with the real font's glyphs;
@@ -61,6 +64,8 @@ public:
 
 private:
     void DrawImage(const Image& image, const UIDrawItem& item, Batch2D& batch, Vector2 pixels, const Color& color);
+    void DrawSliced(const Image& image, const UIDrawItem& item, Batch2D& batch, const std::shared_ptr<Texture>& tex,
+                    Vector2 pixels, const Color& color);
     void DrawRawImage(const RawImage& image, const UIDrawItem& item, Batch2D& batch, Vector2 pixels, const Color& color);
     void DrawText(const Text& text, const UIDrawItem& item, Batch2D& batch, FontAtlas& font, Vector2 pixels,
                   const Color& color);
@@ -69,6 +74,7 @@ private:
     Resources& _resources;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> _sprites;  // null: missing
     std::set<std::string, std::less<>> _missingTargets;
+    std::set<std::string, std::less<>> _oversizedBorders;  // "object\nsprite", reported once
     std::vector<UIDrawItem> _items;
     UiPassStats _stats;
 };

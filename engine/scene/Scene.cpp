@@ -64,6 +64,18 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
 
 SceneObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const {
     if (nameOrPath.empty()) return nullptr;
+    // "/Player": a path from the scene root; the first name must be a root object's.
+    if (nameOrPath.front() == '/') {
+        nameOrPath.remove_prefix(1);
+        const auto next = nameOrPath.find('/');
+        const std::string_view head = nameOrPath.substr(0, next);
+        for (const auto& r : _roots)
+            if (r->Name() == head) {
+                if (next == std::string_view::npos) return r.get();
+                if (SceneObject* found = r->Find(nameOrPath.substr(next + 1))) return found;
+            }
+        return nullptr;
+    }
     const auto slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
         for (const auto& r : _roots) {

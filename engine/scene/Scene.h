@@ -33,7 +33,8 @@ public:
     // A new active object with an identity transform, last child of `parent` (or a root).
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
-    // An active object by name anywhere in the scene, or by path "Main/Canvas/MenuUI" from a
+    // An active object by name anywhere in the scene, or by path "Main/Canvas/MenuUI" (or
+    // "/Player": the first name only among the roots) from a
     // root. Inactive objects are not found (as the game expects of a by-name lookup).
     SceneObject* Find(std::string_view nameOrPath) const;
     // The same, inactive objects included.

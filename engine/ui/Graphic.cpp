@@ -9,6 +9,10 @@ RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTrans
 
 void Image::SetFillAmount(float amount) { _fillAmount = std::isfinite(amount) ? math::Clamp01(amount) : 0.0f; }
 
+void Image::SetBorder(const Vector4& border) {
+    for (int i = 0; i < 4; ++i) _border[i] = border[i] > 0 && std::isfinite(border[i]) ? border[i] : 0.0f;
+}
+
 Rect Image::FilledRect(const Rect& r) const {
     if (_type != ImageType::Filled) return r;
     switch (_fillMethod) {

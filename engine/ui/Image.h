@@ -1,6 +1,8 @@
 #pragma once
 // Image: a sprite, or without one a plain rectangle (rounded when CornerRadius > 0), tinted by
-// its colour, optionally filled only in part (progress bars, radial timers).
+// its colour, optionally filled only in part (progress bars, radial timers). A Sliced image
+// draws its sprite in nine parts: the corners of its Border unscaled, the edges stretched along
+// them, the centre both ways (panels and buttons of any size from one small sprite).
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
@@ -40,6 +42,15 @@ public:
     float CornerRadius() const { return _cornerRadius; }
     void SetCornerRadius(float r) { _cornerRadius = r > 0 && std::isfinite(r) ? r : 0; }
 
+    // Sliced: the sprite's border (left, bottom, right, top) in sprite pixels; a negative or
+    // non-finite part counts as 0.
+    const Vector4& Border() const { return _border; }
+    void SetBorder(const Vector4& border);
+    // Sprite pixels per canvas unit for the border: 1 draws one sprite pixel as one canvas unit,
+    // 2 draws the border half as large. Not above 0 or not finite: 1.
+    float PixelsPerUnit() const { return _pixelsPerUnit; }
+    void SetPixelsPerUnit(float ppu) { _pixelsPerUnit = ppu > 0 && std::isfinite(ppu) ? ppu : 1.0f; }
+
     // The part of `rect` a Filled image covers for the linear fill methods (the whole rect
     // for other types and for Radial360, whose sweep the renderer cuts itself).
     Rect FilledRect(const Rect& rect) const;
@@ -52,6 +63,8 @@ private:
     bool _fillClockwise = true;
     float _fillAmount = 1;
     float _cornerRadius = 0;
+    Vector4 _border{0, 0, 0, 0};
+    float _pixelsPerUnit = 1;
 };
 
 // RawImage: a texture by name, e.g. the render texture of the skin preview camera.

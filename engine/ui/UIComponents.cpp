@@ -9,6 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -143,6 +144,18 @@ void RegisterUIComponents(ComponentRegistry& r) {
         f.Read("CornerRadius", radius);
         if (radius < 0) f.Error("CornerRadius", "expected a radius of 0 or more");
         c.SetCornerRadius(radius);
+        std::vector<float> border;
+        f.Read("Border", border);
+        if (!border.empty()) {
+            if (border.size() != 4) f.Error("Border", "expected [left, bottom, right, top] in sprite pixels");
+            else if (std::any_of(border.begin(), border.end(), [](float v) { return !(v >= 0) || !std::isfinite(v); }))
+                f.Error("Border", "expected sizes of 0 or more");
+            else c.SetBorder({border[0], border[1], border[2], border[3]});
+        }
+        float ppu = c._pixelsPerUnit;
+        f.Read("PixelsPerUnit", ppu);
+        if (!(ppu > 0) || !std::isfinite(ppu)) f.Error("PixelsPerUnit", "expected a number above 0");
+        else c.SetPixelsPerUnit(ppu);
     });
     (void)r.Register<RawImage>("RawImage", [](RawImage& c, PrefabFields& f) {
         readGraphic(c, f);

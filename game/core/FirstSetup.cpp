@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "game/config/ConfigManger.h"
+#include "game/core/Game.h"
+#include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
 #include "game/economy/PlayerData.h"
 #include "game/platform/InlandSdkTools.h"
@@ -29,9 +31,13 @@ void FirstSetup::RunStartupSequence() {
     }
     // 4. The wallet, before any other economy manager.
     PlayerData::Instance().Initialize();
+    // 6. The level manager with both level-id handlers; state None.
+    if (LevelManager* levels = LevelManager::Instance()) levels->Initialize();
     // 14. The always-present screens, in this order.
     if (UIManager* ui = UIManager::Instance())
         for (const char* name : {"MenuUI", "KeyBagUI", "SettingUI", "DiamondUI", "HintUI"}) ui->Open(name);
+    // 15. The current normal level, placed at the origin; it waits for the menu's start.
+    if (Game* game = Game::Instance()) game->FirstLoadGame();
 }
 
 void FirstSetup::Update() {

@@ -4,6 +4,7 @@
 #include "game/ui/DiamondUI.h"
 #include "game/ui/HintUI.h"
 #include "game/ui/KeyBagUI.h"
+#include "game/ui/MenuUI.h"
 #include "game/ui/RewardBtnColor.h"
 #include "game/ui/UIManager.h"
 
@@ -44,5 +45,6 @@ void RegisterUITypes(engine::Engine& engine) {
     }));
     check(r.Register<DiamondUI>("DiamondUI"));
     check(r.Register<KeyBagUI>("KeyBagUI"));
+    check(r.Register<MenuUI>("MenuUI"));
     check(r.Register<RewardBtnColor>("RewardBtnColor"));
 }

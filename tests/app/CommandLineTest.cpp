@@ -87,7 +87,11 @@ TEST(CommandLineTest, CorruptStoreIsMovedAsideAndPlayStartsFromDefaults) {
     std::ofstream(data / "prefs.sqlite3", std::ios::binary) << "this is not a database, just words and bytes";
     auto r = RunSlingfall("--headless --frames 2 --data-dir " + data.string() + " --prefs-dump", dir.Path().string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::object());
+    // Exactly what a first start on a fresh store writes.
+    auto fresh = RunSlingfall("--headless --frames 2 --data-dir " + (dir.Path() / "fresh").string() + " --prefs-dump",
+                              dir.Path().string());
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::parse(fresh.out));
     bool aside = false;
     for (const auto& f : std::filesystem::directory_iterator(data))
         aside = aside || f.path().filename().string().rfind("prefs.sqlite3.corrupt-", 0) == 0;

@@ -84,7 +84,7 @@ TEST_F(HostScenarioTest, ScriptErrorsWhileRunningAreReportedAndSkipped) {
                                      "{\"frame\": 4, \"quit\": true}\n");
     auto r = Run("--script " + script);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find(script + ": line 1: shoot is not available: no player ball in this scene"), std::string::npos)
+    EXPECT_NE(r.err.find(script + ": line 1: shoot: the level is not in play (state None)"), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(script + ": line 2: click: the widget \"GameUI/Btn_Skip\" is not active"), std::string::npos)
         << r.err;

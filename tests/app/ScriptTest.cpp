@@ -185,9 +185,12 @@ TEST_F(ScriptRunnerTest, ShootWithoutABallIsAnErrorAndWithOneIsItsDrag) {
     ScriptHooks::Instance().Shoot = [&](float angle, float strength) {
         gotAngle = angle;
         gotStrength = strength;
-        return std::vector<engine::PointerEvent>{{engine::PointerAction::Down, {500, 500}},
-                                                 {engine::PointerAction::Move, {500, 400}},
-                                                 {engine::PointerAction::Up, {500, 300}}};
+        auto at = [](engine::PointerAction a, engine::Vector2 p) -> ScriptHooks::ScriptedPointer {
+            return [a, p] { return engine::PointerEvent{a, p}; };
+        };
+        return std::vector<ScriptHooks::ScriptedPointer>{at(engine::PointerAction::Down, {500, 500}),
+                                                         at(engine::PointerAction::Move, {500, 400}),
+                                                         at(engine::PointerAction::Up, {500, 300})};
     };
     Play(r, 2, 10);
     EXPECT_FLOAT_EQ(gotAngle, 45);
@@ -200,7 +203,7 @@ TEST_F(ScriptRunnerTest, ShootWithoutABallIsAnErrorAndWithOneIsItsDrag) {
     EXPECT_TRUE(engine->GetInput().GetMouseButtonUp());
 
     ScriptHooks::Instance().Shoot = [](float, float) {
-        return engine::Result<std::vector<engine::PointerEvent>>::Fail("the ball is in flight");
+        return engine::Result<std::vector<ScriptHooks::ScriptedPointer>>::Fail("the ball is in flight");
     };
     ScriptRunner again = Runner("{\"frame\": 13, \"shoot\": {\"angle\": 0, \"strength\": 1}}");
     Play(again, 13, 13);

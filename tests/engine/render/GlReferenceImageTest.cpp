@@ -111,8 +111,9 @@ TEST_P(GlReferenceImageTest, FixtureSceneMatchesTheReference) {
     EXPECT_LT(shadow[1] + 20, lit[1]);
 }
 
-// The UI over the scene: a rounded panel, a Chinese and Latin title, a radial fill in a circle
-// and a rounded button with an outlined label.
+// The UI over the scene: a rounded panel, a Chinese and Latin title, a radial fill in a circle,
+// a rounded button with an outlined label, and a nine-slice panel (an orange top band, blue
+// sides and bottom, a light centre) drawn large and, shrunk below its borders, small.
 TEST_P(GlReferenceImageTest, UiFixtureMatchesTheReference) {
     const auto shot = RenderAndCompare("ui.png", "Scenes/UiFixture", "UiFixture.png");
     if (!_noContext.empty()) GTEST_SKIP() << "no GL context on this machine: " << _noContext;
@@ -130,6 +131,13 @@ TEST_P(GlReferenceImageTest, UiFixtureMatchesTheReference) {
     EXPECT_TRUE(near(at(160, 560), 0xFF, 0x8A, 0x3D)) << "the button";
     EXPECT_TRUE(near(at(310, 370), 0x3F, 0xA9, 0xF5)) << "the filled part of the timer";
     EXPECT_FALSE(near(at(230, 370), 0x3F, 0xA9, 0xF5)) << "the part of the timer still to fill";
+    // The sliced panel is upright: its thick top band on top, the thin blue border below.
+    EXPECT_TRUE(near(at(270, 733), 0xFF, 0x8A, 0x3D)) << "the sliced panel's top band";
+    EXPECT_TRUE(near(at(270, 800), 0xEA, 0xF4, 0xFF)) << "the sliced panel's stretched centre";
+    EXPECT_TRUE(near(at(270, 870), 0x2E, 0x7D, 0xD7)) << "the sliced panel's bottom border";
+    EXPECT_TRUE(near(at(83, 800), 0x2E, 0x7D, 0xD7)) << "the sliced panel's left border";
+    EXPECT_TRUE(near(at(30, 918), 0xFF, 0x8A, 0x3D)) << "the small panel keeps its band on top";
+    EXPECT_TRUE(near(at(30, 935), 0x2E, 0x7D, 0xD7)) << "and its border at the bottom";
     // The title's glyphs: dark pixels along its baseline row.
     int dark = 0;
     for (int x = 100; x < 440; ++x) dark += at(x, 282)[0] < 160 ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "tests/engine/ui/UITestScene.h"
 #include "tests/support/EngineFixture.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -182,6 +183,81 @@ TEST_F(UiPassTest, SpritesComeFromTheAssetsAndAMissingOneIsAPlainShapeReportedOn
     EXPECT_TRUE(engine->GetLog().Contains("UI: sprite \"UI/NoSuchIcon\" not found", engine::LogLevel::Warning));
     EXPECT_TRUE(engine->GetLog().Contains("not a usable resource path", engine::LogLevel::Warning));
     EXPECT_EQ(pass.Sprite("UI/NoSuchIcon"), nullptr);
+}
+
+// Nine-slice sprites: the quads' places (pixels) and texture coordinates, bottom row first, left
+// to right, from the 48 x 48 fixture sprite. Edges are given as x and y (and u and v) stops;
+// a quad of no size is left out.
+TEST_F(UiPassTest, SlicedSpritesAreNineQuadsWithUnscaledCorners) {
+    engine->GetResources().SetOverlay(SLINGFALL_SOURCE_DIR "/tests/fixtures/render");
+    struct Case {
+        const char* what;
+        engine::Vector4 border;  // left, bottom, right, top in sprite pixels
+        float pixelsPerUnit;
+        Vector2 size;  // the widget at 100, 50
+        std::array<float, 4> xs, ys, us, vs;
+    };
+    constexpr float s = 48;
+    const Case cases[] = {
+        {"even border", {8, 8, 8, 8}, 1, {300, 200}, {100, 108, 392, 400}, {50, 58, 242, 250},
+         {0, 8 / s, 40 / s, 1}, {0, 8 / s, 40 / s, 1}},
+        {"each side its own: left, bottom, right, top", {4, 6, 10, 2}, 1, {300, 200}, {100, 104, 390, 400},
+         {50, 56, 248, 250}, {0, 4 / s, 38 / s, 1}, {0, 6 / s, 46 / s, 1}},
+        {"two sprite pixels per unit halve the drawn border", {8, 8, 8, 8}, 2, {300, 200}, {100, 104, 396, 400},
+         {50, 54, 246, 250}, {0, 8 / s, 40 / s, 1}, {0, 8 / s, 40 / s, 1}},
+        // 12 + 12 in 16 pixels: 8 + 8; 12 + 20 in 20 pixels: 7.5 + 12.5. Only the corners are left.
+        {"smaller than its borders: shrunk in proportion", {12, 12, 12, 20}, 1, {16, 20}, {100, 108, 108, 116},
+         {50, 57.5f, 57.5f, 70}, {0, 12 / s, 36 / s, 1}, {0, 12 / s, 28 / s, 1}},
+        {"no border: the whole sprite stretched", {0, 0, 0, 0}, 1, {300, 200}, {100, 100, 400, 400},
+         {50, 50, 250, 250}, {0, 0, 1, 1}, {0, 0, 1, 1}},
+        // 40 + 40 of a 48-pixel sprite: its texture share shrinks to half and half.
+        {"border wider than the sprite", {40, 0, 40, 0}, 1, {300, 200}, {100, 140, 360, 400}, {50, 50, 250, 250},
+         {0, 0.5f, 0.5f, 1}, {0, 0, 1, 1}},
+    };
+    auto* w = Widget("Panel", {100, 50}, {300, 200});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* image = ImageOf(w);
+        image->SetSprite("UI/SlicedPanel");
+        image->SetType(engine::ImageType::Sliced);
+        image->SetBorder(c.border);
+        image->SetPixelsPerUnit(c.pixelsPerUnit);
+        image->SetColor({1, 0.5f, 0.25f, 1});
+        w->GetComponent<engine::RectTransform>()->SetSizeDelta(c.size);
+        Draw();
+        struct Quad {
+            Vector2 p0, p1, uv0, uv1;
+        };
+        std::vector<Quad> expected;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                if (c.xs[i + 1] > c.xs[i] && c.ys[j + 1] > c.ys[j])
+                    expected.push_back({{c.xs[i], c.ys[j]}, {c.xs[i + 1], c.ys[j + 1]}, {c.us[i], c.vs[j]}, {c.us[i + 1], c.vs[j + 1]}});
+        const auto& v = batch.Vertices();
+        ASSERT_EQ(v.size(), expected.size() * 4);
+        ASSERT_EQ(batch.Commands().size(), 1u);
+        ASSERT_NE(batch.Commands()[0].texture, nullptr);
+        EXPECT_EQ(batch.Commands()[0].texture->Width(), 48);
+        for (std::size_t q = 0; q < expected.size(); ++q) {
+            const auto& e = expected[q];
+            const auto& a = v[q * 4];
+            const auto& b = v[q * 4 + 2];
+            EXPECT_NEAR(a.position.x, e.p0.x, 1e-3f) << "quad " << q;
+            EXPECT_NEAR(a.position.y, e.p0.y, 1e-3f) << "quad " << q;
+            EXPECT_NEAR(b.position.x, e.p1.x, 1e-3f) << "quad " << q;
+            EXPECT_NEAR(b.position.y, e.p1.y, 1e-3f) << "quad " << q;
+            EXPECT_NEAR(a.uv.x, e.uv0.x, 1e-5f) << "quad " << q;
+            EXPECT_NEAR(a.uv.y, e.uv0.y, 1e-5f) << "quad " << q;
+            EXPECT_NEAR(b.uv.x, e.uv1.x, 1e-5f) << "quad " << q;
+            EXPECT_NEAR(b.uv.y, e.uv1.y, 1e-5f) << "quad " << q;
+            EXPECT_EQ(a.color, (Color{1, 0.5f, 0.25f, 1}));
+        }
+    }
+    // The oversized border was reported once, with the widget and the sprite, though drawn often.
+    Draw();
+    EXPECT_EQ(LinesWith("is larger than its sprite"), 1u);
+    EXPECT_TRUE(engine->GetLog().Contains("the Border [40, 0, 40, 0] of 'Panel' is larger than its sprite \"UI/SlicedPanel\"",
+                                          engine::LogLevel::Warning));
 }
 
 TEST_F(UiPassTest, RawImagesShowTheirCamerasTargetAndMasksClip) {

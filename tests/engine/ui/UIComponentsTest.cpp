@@ -29,6 +29,7 @@ TEST_F(UIComponentsTest, WidgetsReadTheirAuthoredState) {
       "children": [
         {"name": "Bar", "components": [{"type": "RectTransform", "Anchor": "TopLeft", "AnchoredPosition": [40, -150], "SizeDelta": [360, 120]},
                                        {"type": "Image", "Color": "#FF8C42", "CornerRadius": 30, "Type": "Filled", "FillMethod": "Vertical", "FillAmount": 0.25}]},
+        {"name": "Panel", "components": [{"type": "RectTransform"}, {"type": "Image", "Sprite": "UI/Panel", "Type": "Sliced", "Border": [12, 10, 14, 24], "PixelsPerUnit": 2}]},
         {"name": "Txt", "components": [{"type": "RectTransform"}, {"type": "Text", "Text": "钻石不足", "FontSize": 52, "Alignment": "UpperLeft", "Color": [1, 0, 0, 1]}]},
         {"name": "Btn", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button", "Interactable": false},
                                        {"type": "Animator", "DefaultState": "idle", "States": [{"name": "idle"}, {"name": "shake", "rotation": 10, "loops": -1, "yoyo": true, "ease": "InOutSine"}]}]}
@@ -41,6 +42,11 @@ TEST_F(UIComponentsTest, WidgetsReadTheirAuthoredState) {
     EXPECT_EQ(bar->CornerRadius(), 30);
     EXPECT_EQ(bar->Type(), engine::ImageType::Filled);
     EXPECT_EQ(bar->FilledRect({0, 0, 100, 100}), (engine::Rect{0, 0, 100, 25}));
+    auto* panel = root->Find("Panel")->GetComponent<engine::Image>();
+    EXPECT_EQ(panel->Type(), engine::ImageType::Sliced);
+    EXPECT_EQ(panel->Border(), (engine::Vector4{12, 10, 14, 24}));
+    EXPECT_EQ(panel->PixelsPerUnit(), 2);
+    EXPECT_EQ(bar->PixelsPerUnit(), 1) << "one sprite pixel a canvas unit unless told";
     auto rect = root->Find("Bar")->GetComponent<engine::RectTransform>()->WorldRect();
     EXPECT_NEAR(rect.x, 40, 1e-3f);
     EXPECT_NEAR(rect.y + rect.height, 1920 - 150, 1e-3f);
@@ -77,6 +83,9 @@ TEST_F(UIComponentsTest, BadLayoutsNameTheFileThePlaceAndTheReason) {
         {"missing reference", R"({"type": "Toggle", "Checkmark": "Nope"})", "/children/0/components/0/Checkmark: no object 'Nope'"},
         {"bad animator ease", R"({"type": "Animator", "States": [{"name": "a", "ease": "Wobbly"}]})", "States/0/ease: unknown ease"},
         {"default state missing", R"({"type": "Animator", "DefaultState": "idle"})", "DefaultState: no state named 'idle'"},
+        {"border of three sides", R"({"type": "Image", "Border": [8, 8, 8]})", "/children/0/components/0/Border: expected [left, bottom, right, top]"},
+        {"negative border", R"({"type": "Image", "Border": [8, -1, 8, 8]})", "/children/0/components/0/Border: expected sizes of 0 or more"},
+        {"pixels per unit of 0", R"({"type": "Image", "PixelsPerUnit": 0})", "/children/0/components/0/PixelsPerUnit: expected a number above 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

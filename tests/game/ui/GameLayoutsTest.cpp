@@ -32,7 +32,7 @@ const char* const kScreens[] = {"MenuUI", "KeyBagUI", "SettingUI", "DiamondUI", 
                                 "LuckyChallengeUI", "SurpriseSkinUI", "SkinShopUI", "RateUI", "AgeTipUI"};
 
 TEST_F(GameLayoutsTest, TheGameSceneRegistersEveryScreenAndOpensTheFiveAtStartUp) {
-    ASSERT_NE(engine->Instantiate("Scenes/Game"), nullptr);
+    ASSERT_TRUE(engine->LoadScene("Scenes/Game"));
     RunFrames(1);
     UIManager* m = UIManager::Instance();
     ASSERT_NE(m, nullptr);
@@ -59,7 +59,7 @@ TEST_F(GameLayoutsTest, TheGameSceneRegistersEveryScreenAndOpensTheFiveAtStartUp
 }
 
 TEST_F(GameLayoutsTest, EveryScreenOpensAndClosesAndItsWidgetsSitOnTheScreen) {
-    ASSERT_NE(engine->Instantiate("Scenes/Game"), nullptr);
+    ASSERT_TRUE(engine->LoadScene("Scenes/Game"));
     RunFrames(1);
     UIManager* m = UIManager::Instance();
     ASSERT_NE(m, nullptr);

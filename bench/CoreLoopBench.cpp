@@ -1,0 +1,151 @@
+// The core loop's per-frame costs in the real game scene:
+//  - one aiming step of the touch controller in the long-line state (four bounces and the last
+//    segment, the force band, the cursor) against a level of 200 objects, next to the bare
+//    sphere casts that same path needs;
+//  - one whole headless frame with the ball in flight.
+
+#include "engine/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/ball/ControlPlayer.h"
+#include "game/ball/ControllBall.h"
+#include "game/ball/DrawLineMgr.h"
+#include "game/core/Const.h"
+#include "game/core/GameTypes.h"
+#include "game/core/LevelManager.h"
+#include "game/platform/ScriptHooks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Game {
+    std::unique_ptr<engine::Engine> engine;
+    ControlPlayer* player = nullptr;
+    ControllBall* control = nullptr;
+
+    Game() {
+        engine::EngineOptions o;
+        o.assetRoot = std::filesystem::path(SLINGFALL_SOURCE_DIR) / "assets";
+        engine = std::make_unique<engine::Engine>(o);
+        engine->GetLog().SetSink({});
+        RegisterGameTypes(*engine);
+        if (!engine->LoadScene("Scenes/Game")) throw std::runtime_error("the game scene did not load");
+        Frame();
+        engine->GetInput().QueuePointer(engine::PointerAction::Down, {540, 900});
+        Frame();
+        engine->GetInput().QueuePointer(engine::PointerAction::Up, {540, 900});
+        Frame();
+        player = ControlPlayer::Instance();
+        control = player->GetObject().GetComponent<ControllBall>();
+        player->SetLife(1 << 20);
+    }
+    void Frame() { engine->RunFrame(kFrame); }
+    // Presses and drags to the given shot; the finger stays down unless `release`.
+    void HoldAim(float angle, float strength, bool release = false) {
+        auto drag = ScriptHooks::Instance().Shoot(angle, strength);
+        if (!drag) throw std::runtime_error(drag.Error());
+        for (std::size_t i = 0; i + (release ? 0 : 1) < drag.Value().size(); ++i) {
+            const engine::PointerEvent p = drag.Value()[i]();
+            engine->GetInput().QueuePointer(p.action, p.position);
+            Frame();
+        }
+    }
+};
+
+// A corridor 5 units wide (inner walls at x = ±2.5, tagged as walls) with 200 boxes beyond
+// the walls on the target layer: the path bounces four times and the broadphase holds them all.
+void BuildCorridor(Game& g) {
+    engine::Engine& e = *g.engine;
+    engine::SceneObject* root = LevelManager::Instance()->LevelRoot();
+    const int levelObj = e.GetLayers().NameToLayer(Const::LayerName::LevelObj);
+    const int target = e.GetLayers().NameToLayer(Const::LayerName::LevelTarget);
+    for (float x : {-3.0f, 3.0f}) {
+        engine::SceneObject* w = e.GetScene().CreateObject("Wall", root);
+        w->SetTag(std::string(Const::Tags::NormalWall));
+        w->SetLayer(levelObj);
+        w->GetTransform().SetPosition({x, 0.5f, 0});
+        w->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 40});
+    }
+    for (int i = 0; i < 200; ++i) {
+        engine::SceneObject* b = e.GetScene().CreateObject("Box", root);
+        b->SetLayer(target);
+        const float side = i % 2 ? 1.0f : -1.0f;
+        b->GetTransform().SetPosition({side * (4.0f + static_cast<float>(i / 2 % 3)), 0.5f,
+                                       -12.0f + static_cast<float>(i / 6) * 0.75f});
+        b->AddComponent<engine::BoxCollider>()->SetSize({0.6f, 1, 0.6f});
+        b->AddComponent<engine::Rigidbody>()->Sleep();
+    }
+    g.Frame();
+}
+
+void BM_AimingStepLongLine(benchmark::State& state) {
+    Game g;
+    BuildCorridor(g);
+    DrawLineMgr::SetLineState(true);
+    g.HoldAim(60, 4.0f);
+    for (auto _ : state) g.control->Update();
+    state.counters["points"] = static_cast<double>(g.control->BallPath().size());
+}
+BENCHMARK(BM_AimingStepLongLine)->Unit(benchmark::kMicrosecond);
+
+// The sphere casts of that same aim, called on the physics world directly.
+void BM_BareSweepsLongLine(benchmark::State& state) {
+    Game g;
+    BuildCorridor(g);
+    DrawLineMgr::SetLineState(true);
+    g.HoldAim(60, 4.0f);
+    engine::Engine& e = *g.engine;
+    const unsigned mask = (1u << e.GetLayers().NameToLayer(Const::LayerName::LevelObj)) |
+                          (1u << e.GetLayers().NameToLayer(Const::LayerName::LevelTarget));
+    const engine::Vector3 start = g.player->GetObject().GetTransform().Position();
+    const engine::Vector3 dir0 = g.control->ForceDir();
+    constexpr float r = 0.49f;
+    int casts = 0;
+    for (auto _ : state) {
+        engine::Vector3 s = start, d = dir0;
+        float left = 20.0f;
+        casts = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto hit = e.GetPhysics().SphereCast(s, r, d, left, mask, true);
+            ++casts;
+            if (!hit) break;
+            const engine::Vector3 q{hit->point.x + hit->normal.x * r, s.y, hit->point.z + hit->normal.z * r};
+            left -= glm::length(q - s);
+            d = glm::normalize(d - 2 * glm::dot(d, hit->normal) * hit->normal);
+            s = q;
+        }
+        benchmark::DoNotOptimize(e.GetPhysics().SphereCast(s, r, d, left, mask, true));
+        ++casts;
+    }
+    state.counters["casts"] = casts;
+}
+BENCHMARK(BM_BareSweepsLongLine)->Unit(benchmark::kMicrosecond);
+
+// One whole headless frame (input, UI events, fixed steps with the ball supervised and held,
+// the level manager's poll, the scheduler, tweens) while the ball flies through level 1-1.
+void BM_HeadlessFrameBallInFlight(benchmark::State& state) {
+    Game g;
+    auto launch = [&] {
+        g.player->SetToOriginalPos();
+        g.control->ReActiveControl();
+        g.HoldAim(80, 3.0f, true);
+    };
+    for (auto _ : state) {
+        if (!g.control->IsControl() || g.player->IsStopped()) {
+            state.PauseTiming();
+            launch();
+            state.ResumeTiming();
+        }
+        g.Frame();
+    }
+}
+BENCHMARK(BM_HeadlessFrameBallInFlight)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// LevelDataMono: the content component on every level root. It describes the level (its id,
+// type, targets, diamond paths and key place) and, when its level actually starts playing,
+// wakes the targets and places the pickups. When the level object is removed it hands the
+// pickups back to their pools.
+//
+// A level object reacts to the first Playing that matches it only: the previous sub level,
+// still in view while the camera glides on, ignores the start of the next one.
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ObjectRef.h"
+#include "game/core/ELevelState.h"
+#include "game/core/LevelData.h"
+
+#include <string>
+#include <vector>
+
+class LevelManager;
+class LevelTarget;
+
+class LevelDataMono : public engine::Component {
+public:
+    using engine::Component::Component;
+
+    LevelData data;
+    ELevelDifficulty levelDifficulty = ELevelDifficulty::Dif_1;
+    std::vector<engine::ObjectRef<LevelTarget>> LevelTargets;
+    ELevelType LevelType = ELevelType::Normal;
+
+    void OnLevelStateChange(ELevelState state);
+    // Returns the level's diamonds, key and level box to their pools (each at most once).
+    void RecycleDiamonds();
+    void RecycleKey();
+    void RecycleBox();
+
+    // Authoring: fill `data` from the object's name ("Level_3_2", "ChaLv_7") and children.
+    // Answers false (and changes nothing) when the name does not have that shape.
+    bool DefaultSetValue();
+    bool DefaultSetValueChallenge();
+
+    // Whether this object is the level now being played (the check of the first Playing).
+    bool IsCurrentLevel() const;
+    bool IsStarted() const { return _started; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void CollectDiamondPaths();
+
+    engine::ObjectRef<LevelManager> _levelManager;
+    engine::EventHandle _stateHandle;
+    bool _started = false;
+};

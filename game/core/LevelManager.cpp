@@ -1,0 +1,393 @@
+#include "game/core/LevelManager.h"
+
+#include "engine/Engine.h"
+#include "engine/tasks/Routine.h"
+#include "game/ball/ControlPlayer.h"
+#include "game/ball/FightCamera.h"
+#include "game/core/Const.h"
+#include "game/core/Game.h"
+#include "game/core/LevelDataMono.h"
+#include "game/core/LevelIDHandler_Challenge.h"
+#include "game/core/LevelIDHandler_Normal.h"
+#include "game/core/LevelPreLoadHandler.h"
+#include "game/level_objects/LevelTarget.h"
+#include "game/platform/GameAnalyticMgr.h"
+#include "game/platform/TraceFields.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+template <typename T>
+bool Contains(const std::vector<engine::ObjectRef<T>>& list, const T* item) {
+    return std::any_of(list.begin(), list.end(), [item](const auto& r) { return r.Get() == item; });
+}
+
+template <typename T>
+void Remove(std::vector<engine::ObjectRef<T>>& list, const T* item) {
+    if (auto it = std::find_if(list.begin(), list.end(), [item](const auto& r) { return r.Get() == item; });
+        it != list.end())
+        list.erase(it);
+}
+
+engine::Routine WaitThen(float seconds, std::function<void()> then) {
+    if (seconds > 0)
+        co_await engine::WaitForSeconds{seconds};
+    else
+        co_await engine::NextFrame{};
+    then();
+}
+
+}  // namespace
+
+LevelManager::LevelManager(engine::SceneObject& owner) : MonoSingleton<LevelManager>(owner) {}
+LevelManager::~LevelManager() = default;
+
+void LevelManager::Awake() { MonoSingleton<LevelManager>::Awake(); }
+
+void LevelManager::Initialize() {
+    engine::Engine& e = GetEngine();
+    _player = ControlPlayer::Instance();
+    _nor = std::make_unique<LevelIDHandler_Normal>(e);
+    _nor->Initialize();
+    _cha = std::make_unique<LevelIDHandler_Challenge>(e);
+    _cha->Initialize();
+    CurLvIDHandler = _nor.get();
+    LevelPreLoadHandler::Instance();
+    RegisterTraceFields();
+    SetLevelState(ELevelState::None);
+}
+
+void LevelManager::RegisterTraceFields() {
+    TraceFields& trace = TraceFields::Instance();
+    engine::ObjectRef<LevelManager> self(this);
+    auto field = [&](const char* name, std::function<nlohmann::json(const LevelManager&)> read) {
+        trace.Register(name, [self, read]() -> nlohmann::json { return self ? read(*self) : nlohmann::json(); });
+    };
+    field("mode", [](const LevelManager& m) { return ToString(m.LevelMode); });
+    field("state", [](const LevelManager& m) { return ToString(m.LevelState()); });
+    field("level", [](const LevelManager& m) { return m.CurLevel().ToString(); });
+    field("source", [](const LevelManager& m) { return m.CurLvSourceID().ToString(); });
+    field("targets", [](const LevelManager& m) { return m.CurTargetCount(); });
+    field("hit", [](const LevelManager& m) { return m.HitTargetCount(); });
+}
+
+ControlPlayer* LevelManager::Player() {
+    if (!_player) _player = ControlPlayer::Instance();
+    return _player.Get();
+}
+
+void LevelManager::SetLevelState(ELevelState state) {
+    _levelState = state;
+    OnLevelStateChange.Invoke(state);
+}
+
+LevelID LevelManager::CurLevel() const { return CurLvIDHandler ? CurLvIDHandler->CurLevelID() : LevelID{}; }
+LevelID LevelManager::CurLvSourceID() const { return CurLvIDHandler ? CurLvIDHandler->CurLvSourceID() : LevelID{}; }
+
+LevelDataMono* LevelManager::LevelRootControl() const { return _levelRootControl.Get(); }
+
+bool LevelManager::CompleteDelayRunning() const {
+    return GetEngine().GetTasks().RoutineCount(*this) > 0 && _levelState == ELevelState::Succeed;
+}
+
+// --- mode and loading ----------------------------------------------------------------------
+
+void LevelManager::SetLevelMode(ELevelMode mode) {
+    if (!IsInitialized()) Initialize();
+    LevelMode = mode;
+    CurLvIDHandler = mode == ELevelMode::Challenge ? static_cast<ILevelIDHandler*>(_cha.get()) : _nor.get();
+    if (LevelPreLoadHandler* loader = LevelPreLoadHandler::Instance()) loader->SetLevelIDHandler(CurLvIDHandler);
+    LoadLevel(true);
+}
+
+void LevelManager::LoadLevel(bool immediately) {
+    if (!CurLvIDHandler) return;
+    engine::Engine& e = GetEngine();
+    // 1. Per-level data.
+    LevelTargets.clear();
+    _hitTargetList.clear();
+    _hitTargetCount = 0;
+    _levelPlayable = false;
+    // 2. Test override.
+    if (UseThisLvID) CurLvIDHandler->SetCurLevelID(ForceLevelID);
+    // 3. A fresh instance of the source level.
+    LevelPreLoadHandler* loader = LevelPreLoadHandler::Instance();
+    engine::SceneObject* root = loader ? loader->GetLvObjImmediately() : nullptr;
+    _levelRoot = root;
+    _levelRootControl = nullptr;
+    if (!root) {
+        // The loader has said why; the level is skipped.
+        RecoverFromBrokenLevel("the level resource could not be made");
+        return;
+    }
+    // 4. Placement: the origin, or one step further along the row of sub levels.
+    const engine::Vector3 pos =
+        immediately ? engine::Vector3{0} : _curLvRootPos + engine::Vector3{0, 0, Const::LevelObjDistance};
+    root->GetTransform().SetPosition(pos);
+    _curLvRootPos = pos;
+    // 5. The content component.
+    _levelRootControl = root->GetComponent<LevelDataMono>();
+    if (!_levelRootControl) {
+        RecoverFromBrokenLevel("the level has no LevelDataMono on its root");
+        return;
+    }
+    // 6. The ball's start.
+    engine::SceneObject* start = root->Find("OriginalPosition");
+    if (!start) {
+        RecoverFromBrokenLevel("the level has no child named \"OriginalPosition\"");
+        return;
+    }
+    if (ControlPlayer* player = Player()) player->SetOriginalPos(start->GetTransform().Position());
+    // 7. The camera follows: a jump or a glide.
+    if (FightCamera* camera = FightCamera::Instance()) camera->MoveForward(root, immediately);
+    _levelPlayable = true;
+    _brokenLevelsInARow = 0;
+    (void)e;
+}
+
+bool LevelManager::RecoverFromBrokenLevel(const std::string& what) {
+    engine::Engine& e = GetEngine();
+    const std::string level = CurLvIDHandler->DescribeCurLevel();
+    if (engine::SceneObject* root = _levelRoot.Get()) e.GetScene().Destroy(root);
+    _levelRoot = nullptr;
+    _levelRootControl = nullptr;
+    // One round of the mode's levels at most: a level set where nothing can be played ends
+    // here instead of looping.
+    const int round = LevelMode == ELevelMode::Normal ? std::max(1, _nor->ConfigMax()) * Const::SmallLvCountPerLv
+                                                      : std::max(1, _cha->MaxLvID() - _cha->MinLvID());
+    if (++_brokenLevelsInARow > round) {
+        e.GetLog().Error("{} cannot be played: {}; no playable level found after {} tries, play stops here", level,
+                         what, _brokenLevelsInARow - 1);
+        _brokenLevelsInARow = 0;
+        return false;
+    }
+    if (LevelMode == ELevelMode::Challenge) {
+        // Out of a broken challenge the way the player would leave one: back to normal mode,
+        // one sub level further on, and this challenge is not offered again.
+        e.GetLog().Error("{} cannot be played: {}; back to normal mode", level, what);
+        _cha->AddLvID();
+        _nor->AddLvID();
+        LevelMode = ELevelMode::Normal;
+        CurLvIDHandler = _nor.get();
+        if (LevelPreLoadHandler* loader = LevelPreLoadHandler::Instance()) loader->SetLevelIDHandler(CurLvIDHandler);
+    } else {
+        e.GetLog().Error("{} cannot be played: {}; moving on to the next level", level, what);
+        CurLvIDHandler->AddLvID();
+    }
+    // The replacement starts a new row at the origin.
+    LoadLevel(true);
+    return _levelPlayable;
+}
+
+// --- play ----------------------------------------------------------------------------------
+
+void LevelManager::StartLevel(float timer) {
+    if (!CurLvIDHandler) return;
+    if (!_levelPlayable) {
+        GetEngine().GetLog().Error("{}: there is no playable level to start", CurLvIDHandler->DescribeCurLevel());
+        return;
+    }
+    // 1. (The tutorial hears of the start here once it exists.)
+    // 2.
+    GameAnalyticMgr::LevelStart(CurLvSourceID());
+    // 3. Balls: one on a diamond level, else the level's count.
+    ControlPlayer* player = Player();
+    if (CurLvIDHandler->IsDiamondLevel()) {
+        if (player) player->SetLife(1);
+    } else {
+        CurLvIDHandler->SetDefaultLife();
+        if (player) player->SetLife(CurLvIDHandler->DefaultLife());
+    }
+    // 4.
+    _lvStartDiamond = 0;
+    // 5. Now, on the next frame, or after `timer` seconds. Not cancelled by later transitions.
+    if (timer < -1) {
+        BeginPlay();
+        return;
+    }
+    GetEngine().GetTasks().Start(*this, WaitThen(timer > 0 ? timer : 0, [this] { BeginPlay(); }));
+}
+
+void LevelManager::BeginPlay() {
+    SetLevelState(ELevelState::Playing);
+    StartNextBall();
+}
+
+void LevelManager::StartNextBall() {
+    ControlPlayer* player = Player();
+    if (!player) return;
+    const int life = player->Life();
+    player->SetToOriginalPos();
+    if (life <= 0) {
+        LevelFailed();
+        return;
+    }
+    player->ReActiveControl();
+    player->SetLife(life - 1);
+    OnNewBall.Invoke();
+}
+
+bool LevelManager::ResetToNextBall() {
+    if (_levelState != ELevelState::Playing) return false;
+    StartNextBall();
+    return true;
+}
+
+bool LevelManager::IsHittingAny() const {
+    return std::any_of(LevelTargets.begin(), LevelTargets.end(), [](const auto& t) { return t && t->IsHitting; });
+}
+
+void LevelManager::Update() {
+    if (_levelState != ELevelState::Playing) return;
+    if (IsHittingAny()) return;
+    if (ControlPlayer* player = Player(); player && player->StopMove()) StartNextBall();
+}
+
+// --- targets -------------------------------------------------------------------------------
+
+void LevelManager::RegisterTarget(LevelTarget* target) {
+    if (!target) return;
+    if (Contains(LevelTargets, target)) {
+        GetEngine().GetLog().Warning("Register Same Target!");
+        return;
+    }
+    LevelTargets.emplace_back(target);
+}
+
+void LevelManager::UnregisterTarget(LevelTarget* target) {
+    Remove(_hitTargetList, target);
+    Remove(LevelTargets, target);
+}
+
+void LevelManager::TargetBeenHit(LevelTarget* target) {
+    if (_levelState != ELevelState::Playing || !target) return;
+    if (Contains(_hitTargetList, target)) {
+        GetEngine().GetLog().Warning("TargetBeenHit no such target");
+        return;
+    }
+    _hitTargetList.emplace_back(target);
+    ++_hitTargetCount;
+    OnTargetBeenHit.Invoke(_hitTargetCount);
+    const bool normalLevel = _levelRootControl && _levelRootControl->LevelType == ELevelType::Normal;
+    if (normalLevel && _hitTargetList.size() >= LevelTargets.size() && _levelState == ELevelState::Playing)
+        LevelSucceed();
+}
+
+void LevelManager::ShootIntoGate() {
+    if (_levelState == ELevelState::Playing && _levelRootControl && _levelRootControl->LevelType == ELevelType::ShootGate)
+        LevelSucceed();
+}
+
+void LevelManager::LevelComplete() {
+    if (_levelState == ELevelState::Playing) LevelSucceed();
+}
+
+// --- the end of a level --------------------------------------------------------------------
+
+void LevelManager::LevelFailed() {
+    if (_levelState != ELevelState::Playing || !CurLvIDHandler) return;
+    // A diamond level cannot be lost.
+    if (CurLvIDHandler->IsDiamondLevel()) {
+        LevelSucceed();
+        return;
+    }
+    GameAnalyticMgr::LevelFail(CurLvSourceID());
+    SetLevelState(ELevelState::Fail);
+    if (Game* game = Game::Instance()) game->GameOver();
+    OnLevelFailed.Invoke(CurLevel());
+}
+
+void LevelManager::LevelSucceed() {
+    if (!CurLvIDHandler) return;
+    SetLevelState(ELevelState::Succeed);
+    const LevelID cur = CurLevel();
+    if (cur.SecID == Const::SmallLvCountPerLv)
+        if (LevelPreLoadHandler* loader = LevelPreLoadHandler::Instance()) loader->ClearCurLvObj(CurLvSourceID().FirID);
+    OnLevelCompleted.Invoke(cur);
+    if (LevelMode == ELevelMode::Challenge) {
+        Scheduler::Instance().AddTimer(fCompleteDelayTimer, false,
+                                       OnScheduler::Bind(this, &LevelManager::ChallengeCompleteTimer));
+        return;
+    }
+    OnNorLvSuccess.Invoke(cur);
+    // (The reward windows hear of the success here once they exist.)
+    GameAnalyticMgr::TotalLevelFinish(cur);
+    GameAnalyticMgr::LevelFinish(CurLvSourceID());
+    if (CurLvIDHandler->IsDiamondLevel()) {
+        Scheduler::Instance().AddTimer(fCompleteDelayTimer, false,
+                                       OnScheduler::Bind(this, &LevelManager::DiamondLevelWinTimer));
+        return;
+    }
+    GetEngine().GetTasks().Start(*this, WaitThen(fCompleteDelayTimer, [this] { CompleteDelayDone(); }));
+}
+
+void LevelManager::ChallengeCompleteTimer() {
+    _cha->AddLvID();
+    // The challenge reward's award screen returns to normal mode when it closes; until that
+    // screen exists the return happens here, so a won challenge always leads back to play.
+    if (Game* game = Game::Instance()) game->ChaToNor();
+}
+
+void LevelManager::DiamondLevelWinTimer() {
+    if (Game* game = Game::Instance()) game->WinStage(_lvStartDiamond);
+}
+
+void LevelManager::CompleteDelayDone() {
+    // The rating prompt, the reward windows' close callback and their offers (lucky gift, key
+    // or level box, skin shop) join here as they are built; the first one that opens a window
+    // takes over the move on. With none of them, the success interstitial (advertising) and
+    // the next level at once.
+    ToNextLevel(false);
+}
+
+// --- transitions ---------------------------------------------------------------------------
+
+void LevelManager::ToNextLevel(bool /*immediately*/) {
+    if (!CurLvIDHandler) return;
+    const bool last = CurLevel().SecID == Const::SmallLvCountPerLv;
+    DestroyLevelRoot(last);
+    CurLvIDHandler->AddLvID();
+    LoadLevel(last);
+    StartLevel(last ? 0.0f : Const::CrossLvTimer);
+}
+
+void LevelManager::SkipLevel() {
+    if (!CurLvIDHandler) return;
+    SetLevelState(ELevelState::None);
+    DestroyLevelRoot(true);
+    CurLvIDHandler->AddLvID();
+    LoadLevel(true);
+    StartLevel(0);
+}
+
+void LevelManager::RestartLevel() {
+    if (!CurLvIDHandler) return;
+    DestroyLevelRoot(true);
+    const LevelID cur = CurLevel();
+    CurLvIDHandler->SetCurLevelID(LevelID{cur.FirID, 1});
+    LoadLevel(true);
+    StartLevel(0);
+}
+
+void LevelManager::Revive() {
+    if (!CurLvIDHandler) return;
+    if (ControlPlayer* player = Player()) player->SetLife(CurLvIDHandler->ReviveLife());
+    SetLevelState(ELevelState::Playing);
+    StartNextBall();
+}
+
+void LevelManager::DestroyLevelRoot(bool immediately) {
+    if (LevelDataMono* content = _levelRootControl.Get()) {
+        content->RecycleDiamonds();
+        content->RecycleKey();
+    }
+    engine::SceneObject* root = _levelRoot.Get();
+    if (!root) return;
+    if (immediately)
+        GetScene().Destroy(root);
+    else
+        GetScene().Destroy(root, DestroyDelay);
+}

@@ -1,0 +1,17 @@
+#include "game/level_objects/LevelObject.h"
+
+#include "engine/Engine.h"
+#include "game/core/LevelManager.h"
+
+void LevelObject::DefaultSetValue() { Renderer = GetObject().GetComponentInChildren<engine::MeshRenderer>(true); }
+
+bool LevelObject::SetUp() {
+    if (!Renderer) DefaultSetValue();
+    if (!Renderer) {
+        GetEngine().GetLog().Warning("{}{}", NoRendererWarning, GetObject().Name());
+        return false;
+    }
+    mLevelManager = LevelManager::Instance();
+    InitColor = Renderer->material;
+    return true;
+}
