@@ -14,6 +14,7 @@
 #include "game/core/Const.h"
 #include "game/core/GameTypes.h"
 #include "game/core/LevelManager.h"
+#include "game/level_objects/LevelTarget.h"
 #include "game/platform/ScriptHooks.h"
 
 #include <benchmark/benchmark.h>
@@ -64,6 +65,8 @@ struct Game {
 void BuildCorridor(Game& g) {
     engine::Engine& e = *g.engine;
     engine::SceneObject* root = LevelManager::Instance()->LevelRoot();
+    // The level's own target would end the path early; the corridor's boxes stand in for it.
+    for (LevelTarget* t : root->GetComponentsInChildren<LevelTarget>(true)) e.GetScene().DestroyImmediate(&t->GetObject());
     const int levelObj = e.GetLayers().NameToLayer(Const::LayerName::LevelObj);
     const int target = e.GetLayers().NameToLayer(Const::LayerName::LevelTarget);
     for (float x : {-3.0f, 3.0f}) {
@@ -89,7 +92,7 @@ void BM_AimingStepLongLine(benchmark::State& state) {
     Game g;
     BuildCorridor(g);
     DrawLineMgr::SetLineState(true);
-    g.HoldAim(60, 4.0f);
+    g.HoldAim(35, 4.0f);
     for (auto _ : state) g.control->Update();
     state.counters["points"] = static_cast<double>(g.control->BallPath().size());
 }
@@ -100,7 +103,7 @@ void BM_BareSweepsLongLine(benchmark::State& state) {
     Game g;
     BuildCorridor(g);
     DrawLineMgr::SetLineState(true);
-    g.HoldAim(60, 4.0f);
+    g.HoldAim(35, 4.0f);
     engine::Engine& e = *g.engine;
     const unsigned mask = (1u << e.GetLayers().NameToLayer(Const::LayerName::LevelObj)) |
                           (1u << e.GetLayers().NameToLayer(Const::LayerName::LevelTarget));
@@ -112,17 +115,25 @@ void BM_BareSweepsLongLine(benchmark::State& state) {
         engine::Vector3 s = start, d = dir0;
         float left = 20.0f;
         casts = 0;
+        bool ended = false;  // on a body that is not a wall: no last segment
         for (int i = 0; i < 4; ++i) {
             auto hit = e.GetPhysics().SphereCast(s, r, d, left, mask, true);
             ++casts;
             if (!hit) break;
+            const engine::SceneObject* o = hit->Object();
+            if (!o || (!o->CompareTag(Const::Tags::NormalWall) && !o->CompareTag(Const::Tags::BounceWall))) {
+                ended = true;
+                break;
+            }
             const engine::Vector3 q{hit->point.x + hit->normal.x * r, s.y, hit->point.z + hit->normal.z * r};
             left -= glm::length(q - s);
             d = glm::normalize(d - 2 * glm::dot(d, hit->normal) * hit->normal);
             s = q;
         }
-        benchmark::DoNotOptimize(e.GetPhysics().SphereCast(s, r, d, left, mask, true));
-        ++casts;
+        if (!ended) {
+            benchmark::DoNotOptimize(e.GetPhysics().SphereCast(s, r, d, left, mask, true));
+            ++casts;
+        }
     }
     state.counters["casts"] = casts;
 }

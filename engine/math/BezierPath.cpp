@@ -71,6 +71,11 @@ Vector3 BezierPath::Evaluate(std::size_t segment, float t) const {
     return Cubic(_points[b], _points[b + 1], _points[b + 2], _points[b + 3], t);
 }
 
+namespace {
+constexpr std::size_t kMinChordsPerSegment = 8;
+constexpr double kSpacingsPerChord = 4;
+}  // namespace
+
 void BezierPath::Sample(float spacing, std::vector<PathSample>& out) const {
     out.clear();
     if (!_valid || !(spacing > 0) || !std::isfinite(spacing)) return;
@@ -82,16 +87,18 @@ void BezierPath::Sample(float spacing, std::vector<PathSample>& out) const {
     out.push_back({_points.front(), 0});
     if (net <= 0) return;  // every anchor in one place
 
-    // Walk each segment in steps of at most half a spacing and drop a sample every
-    // `spacing` of distance travelled. The distance goes into `time` first and is
-    // normalised once the length is known.
+    // Walk each segment along short chords (four spacings long, at least eight per segment:
+    // off the curve by well under a thousandth of a unit for the bends a path of a few
+    // anchors makes) and drop a sample every `spacing` of distance travelled. The distance
+    // goes into `time` first and is normalised once the length is known.
     double dist = 0, next = spacing;
     Vector3 prev = _points.front();
     for (std::size_t s = 0; s < SegmentCount(); ++s) {
         const std::size_t b = 3 * s;
         const double segNet = static_cast<double>(glm::length(_points[b + 1] - _points[b])) +
                               glm::length(_points[b + 2] - _points[b + 1]) + glm::length(_points[b + 3] - _points[b + 2]);
-        const auto steps = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(segNet / spacing * 2)));
+        const auto steps = std::max<std::size_t>(kMinChordsPerSegment,
+                                                 static_cast<std::size_t>(std::ceil(segNet / (spacing * kSpacingsPerChord))));
         for (std::size_t k = 1; k <= steps; ++k) {
             const Vector3 p = Cubic(_points[b], _points[b + 1], _points[b + 2], _points[b + 3],
                                     static_cast<float>(static_cast<double>(k) / static_cast<double>(steps)));
