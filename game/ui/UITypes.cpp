@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "game/ui/DiamondUI.h"
+#include "game/ui/GameOverUI.h"
+#include "game/ui/GameWinUI.h"
 #include "game/ui/HintUI.h"
 #include "game/ui/KeyBagUI.h"
 #include "game/ui/MenuUI.h"
@@ -46,5 +48,7 @@ void RegisterUITypes(engine::Engine& engine) {
     check(r.Register<DiamondUI>("DiamondUI"));
     check(r.Register<KeyBagUI>("KeyBagUI"));
     check(r.Register<MenuUI>("MenuUI"));
+    check(r.Register<GameOverUI>("GameOverUI"));
+    check(r.Register<GameWinUI>("GameWinUI"));
     check(r.Register<RewardBtnColor>("RewardBtnColor"));
 }

@@ -11,6 +11,9 @@
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelDataMono.h"
 #include "game/level_objects/LevelTarget.h"
+#include "game/economy/PlayerData.h"
+#include "game/ui/GameOverUI.h"
+#include "game/ui/GameWinUI.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/GameScene.h"
 
@@ -236,6 +239,58 @@ TEST_F(LevelFlowTest, ChallengeAndBackAdvancesTheNormalLevelByOneSubLevel) {
     Game::Instance()->ChaToNor();
     EXPECT_EQ(Levels().LevelMode, ELevelMode::Normal);
     EXPECT_EQ(Levels().CurLevel(), (LevelID{0, 5}));
+}
+
+TEST_F(LevelFlowTest, TheGameOverScreenRevivesForDiamondsOrRestartsTheBigLevel) {
+    Boot();
+    Subscribe();
+    StartAt({1, 3});
+    auto fail = [&] {
+        while (Levels().LevelState() == ELevelState::Playing) MissAndWaitForTheBall();
+        ASSERT_EQ(Levels().LevelState(), ELevelState::Fail);
+        ASSERT_TRUE(Open("GameOverUI"));
+    };
+    fail();
+    auto* over = UIManager::Instance()->Find<GameOverUI>("GameOverUI");
+    ASSERT_NE(over, nullptr);
+    EXPECT_FALSE(over->Btn_DiamondRevival->GetObject().ActiveSelf()) << "not enough diamonds";
+    EXPECT_EQ(over->Txt_ReviveBallCount->GetText(), "+2");
+
+    // With the price in the wallet the diamond revive is offered and takes it.
+    over->Close();
+    UIManager::Instance()->Close("GameOverUI");
+    PlayerData::Instance().AddDiamond(over->diamondCost + 5);
+    UIManager::Instance()->Open("GameOverUI");
+    ASSERT_TRUE(over->Btn_DiamondRevival->GetObject().ActiveSelf());
+    over->Btn_DiamondRevival->Click();
+    EXPECT_EQ(PlayerData::Instance().Diamond(), 5);
+    EXPECT_EQ(Levels().LevelState(), ELevelState::Playing);
+    EXPECT_EQ(Ball().Life(), 1) << "ReviveLife 2, one in hand";
+    EXPECT_FALSE(Open("GameOverUI"));
+
+    // Giving up retries the big level from its first sub level.
+    fail();
+    over->Btn_Continue->Click();
+    EXPECT_FALSE(Open("GameOverUI"));
+    EXPECT_EQ(Levels().CurLevel(), (LevelID{1, 1}));
+    RunFrames(1);
+    EXPECT_EQ(Levels().LevelState(), ELevelState::Playing);
+}
+
+TEST_F(LevelFlowTest, TheWinScreenShowsTheLevelsDiamondsAndGoesOn) {
+    Boot();
+    StartAt({0, 5});
+    Levels().AddLevelDiamond(3);
+    MissAndWaitForTheBall();
+    RunSeconds(2.6);
+    auto* win = UIManager::Instance()->Find<GameWinUI>("GameWinUI");
+    ASSERT_TRUE(win && Open("GameWinUI"));
+    EXPECT_EQ(win->Txt_DiamondCount->GetText(), "+3");
+    EXPECT_EQ(win->Txt_MultipleTip->GetText(), GameWinUI::GetMultipleStr(win->MultipleCount()));
+    EXPECT_FALSE(win->Btn_Double->GetObject().ActiveSelf()) << "no video without advertising";
+    win->Btn_Continue->Click();
+    EXPECT_FALSE(Open("GameWinUI"));
+    EXPECT_EQ(Levels().CurLevel(), (LevelID{1, 1}));
 }
 
 // A level that cannot be played names itself and what is missing; play moves on to the next
