@@ -4,7 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "game/ball/EngineInstance.h"
+#include "game/core/EngineInstance.h"
 
 DrawDownPos* DrawDownPos::Instance() { return EngineInstance<DrawDownPos>::Get(); }
 

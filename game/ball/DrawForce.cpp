@@ -4,7 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/ball/EngineInstance.h"
+#include "game/core/EngineInstance.h"
 
 #include <algorithm>
 #include <cmath>

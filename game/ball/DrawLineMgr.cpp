@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
-#include "game/ball/EngineInstance.h"
+#include "game/core/EngineInstance.h"
 #include "game/core/Const.h"
 
 #include <cmath>
