@@ -89,10 +89,6 @@ LevelID LevelManager::CurLvSourceID() const { return CurLvIDHandler ? CurLvIDHan
 
 LevelDataMono* LevelManager::LevelRootControl() const { return _levelRootControl.Get(); }
 
-bool LevelManager::CompleteDelayRunning() const {
-    return GetEngine().GetTasks().RoutineCount(*this) > 0 && _levelState == ELevelState::Succeed;
-}
-
 // --- mode and loading ----------------------------------------------------------------------
 
 void LevelManager::SetLevelMode(ELevelMode mode) {
@@ -105,7 +101,6 @@ void LevelManager::SetLevelMode(ELevelMode mode) {
 
 void LevelManager::LoadLevel(bool immediately) {
     if (!CurLvIDHandler) return;
-    engine::Engine& e = GetEngine();
     // 1. Per-level data.
     LevelTargets.clear();
     _hitTargetList.clear();
@@ -118,9 +113,15 @@ void LevelManager::LoadLevel(bool immediately) {
     engine::SceneObject* root = loader ? loader->GetLvObjImmediately() : nullptr;
     _levelRoot = root;
     _levelRootControl = nullptr;
+    const engine::Vector3 previousPos = _curLvRootPos;
+    // A level that cannot be played is replaced by the next one, placed as this one would
+    // have been (a following sub level further along the row, not over the one in view).
+    auto broken = [&](const char* what) {
+        _curLvRootPos = previousPos;
+        RecoverFromBrokenLevel(what, immediately);
+    };
     if (!root) {
-        // The loader has said why; the level is skipped.
-        RecoverFromBrokenLevel("the level resource could not be made");
+        broken("the level resource could not be made");  // the loader has said why
         return;
     }
     // 4. Placement: the origin, or one step further along the row of sub levels.
@@ -131,13 +132,13 @@ void LevelManager::LoadLevel(bool immediately) {
     // 5. The content component.
     _levelRootControl = root->GetComponent<LevelDataMono>();
     if (!_levelRootControl) {
-        RecoverFromBrokenLevel("the level has no LevelDataMono on its root");
+        broken("the level has no LevelDataMono on its root");
         return;
     }
     // 6. The ball's start.
     engine::SceneObject* start = root->Find("OriginalPosition");
     if (!start) {
-        RecoverFromBrokenLevel("the level has no child named \"OriginalPosition\"");
+        broken("the level has no child named \"OriginalPosition\"");
         return;
     }
     if (ControlPlayer* player = Player()) player->SetOriginalPos(start->GetTransform().Position());
@@ -145,10 +146,9 @@ void LevelManager::LoadLevel(bool immediately) {
     if (FightCamera* camera = FightCamera::Instance()) camera->MoveForward(root, immediately);
     _levelPlayable = true;
     _brokenLevelsInARow = 0;
-    (void)e;
 }
 
-bool LevelManager::RecoverFromBrokenLevel(const std::string& what) {
+bool LevelManager::RecoverFromBrokenLevel(const std::string& what, bool immediately) {
     engine::Engine& e = GetEngine();
     const std::string level = CurLvIDHandler->DescribeCurLevel();
     if (engine::SceneObject* root = _levelRoot.Get()) e.GetScene().Destroy(root);
@@ -164,6 +164,7 @@ bool LevelManager::RecoverFromBrokenLevel(const std::string& what) {
         _brokenLevelsInARow = 0;
         return false;
     }
+    const ELevelMode previousMode = LevelMode;
     if (LevelMode == ELevelMode::Challenge) {
         // Out of a broken challenge the way the player would leave one: back to normal mode,
         // one sub level further on, and this challenge is not offered again.
@@ -177,8 +178,8 @@ bool LevelManager::RecoverFromBrokenLevel(const std::string& what) {
         e.GetLog().Error("{} cannot be played: {}; moving on to the next level", level, what);
         CurLvIDHandler->AddLvID();
     }
-    // The replacement starts a new row at the origin.
-    LoadLevel(true);
+    // A challenge left for normal mode starts a new row at the origin.
+    LoadLevel(immediately || LevelMode != previousMode);
     return _levelPlayable;
 }
 

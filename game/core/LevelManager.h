@@ -7,7 +7,7 @@
 // A level that cannot be played (no resource, no "OriginalPosition" child, no LevelDataMono, a
 // big-level record without balls) never leaves the player stuck: the error line names the
 // level and what is missing, the broken object is removed, and the flow moves on to the next
-// level of the mode (at most one full round of the mode's levels is tried before giving up
+// level of the mode, placed where the broken one would have stood (at most one full round of the mode's levels is tried before giving up
 // with the state left at None, so a wholly broken level set cannot loop for ever).
 
 #include "engine/core/Event.h"
@@ -90,10 +90,9 @@ public:
     LevelDataMono* LevelRootControl() const;
     int CurTargetCount() const { return static_cast<int>(LevelTargets.size()); }
     int HitTargetCount() const { return _hitTargetCount; }
+    // Level diamonds picked up since the level started.
     int LevelStartDiamond() const { return _lvStartDiamond; }
     engine::Vector3 CurLvRootPos() const { return _curLvRootPos; }
-    // True while the 2.5 s completion delay of a normal level is running.
-    bool CompleteDelayRunning() const;
 
     void Awake() override;
     void Update() override;
@@ -107,7 +106,7 @@ private:
     void DiamondLevelWinTimer();
     // The level object in the scene cannot be played: log, remove it, move on (see the class
     // comment). Answers false when nothing playable was found.
-    bool RecoverFromBrokenLevel(const std::string& what);
+    bool RecoverFromBrokenLevel(const std::string& what, bool immediately);
     bool IsHittingAny() const;
     void RegisterTraceFields();
     ControlPlayer* Player();
@@ -124,5 +123,4 @@ private:
     int _lvStartDiamond = 0;
     bool _levelPlayable = false;   // the current root passed the checks of LoadLevel
     int _brokenLevelsInARow = 0;   // consecutive unplayable levels met while recovering
-    bool _recovering = false;
 };

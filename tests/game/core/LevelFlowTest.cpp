@@ -316,6 +316,19 @@ TEST_P(BrokenLevelTest, IsSkippedWithAnErrorNamingTheLevel) {
     EXPECT_EQ(Levels().LevelState(), ELevelState::Playing);
 }
 
+TEST_F(LevelFlowTest, ABrokenFollowingSubLevelIsReplacedByTheNextInItsPlaceInTheRow) {
+    Overlay("Prefabs/Level/Level_0_2.json", R"({"name": "Level_0_2", "components": [{"type": "LevelDataMono", "ID": [0, 2]}]})");
+    Boot();
+    TapField();
+    ASSERT_TRUE(Shoot(90, 4)) << shootError;
+    ASSERT_TRUE(RunUntil([&] { return Levels().CurLevel() == LevelID{0, 3}; }, 5)) << Lines();
+    EXPECT_NE(Lines(engine::LogLevel::Error).find("normal level 0-2"), std::string::npos);
+    EXPECT_EQ(Levels().LevelRoot()->GetTransform().Position(), engine::Vector3(0, 0, 35))
+        << "not on top of the sub level still in view";
+    RunSeconds(1.05);
+    EXPECT_EQ(Levels().LevelState(), ELevelState::Playing);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenLevelTest,
     ::testing::Values(
