@@ -4,11 +4,12 @@
 // and the moves to the next, skipped, restarted or revived level. It raises the level events
 // the HUD, the economy, advertising and level content listen to.
 //
-// A level that cannot be played (no resource, no "OriginalPosition" child, no LevelDataMono, a
-// big-level record without balls) never leaves the player stuck: the error line names the
-// level and what is missing, the broken object is removed, and the flow moves on to the next
-// level of the mode, placed where the broken one would have stood (at most one full round of the mode's levels is tried before giving up
-// with the state left at None, so a wholly broken level set cannot loop for ever).
+// A level that cannot be played (no resource, a resource that does not build, no
+// "OriginalPosition" child, no LevelDataMono) never leaves the player stuck: the error line
+// names the level and what is missing, the broken object is removed, and the flow moves on to
+// the next level of the mode, placed where the broken one would have stood. At most one full
+// round of the mode's levels is tried before giving up with the state left as it was, so a
+// wholly broken level set cannot loop for ever.
 
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
