@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/tasks/Routine.h"
+#include "engine/tasks/Tasks.h"
 #include "game/ball/ControlPlayer.h"
 #include "game/ball/FightCamera.h"
 #include "game/core/Const.h"
@@ -30,14 +31,6 @@ void Remove(std::vector<engine::ObjectRef<T>>& list, const T* item) {
     if (auto it = std::find_if(list.begin(), list.end(), [item](const auto& r) { return r.Get() == item; });
         it != list.end())
         list.erase(it);
-}
-
-engine::Routine WaitThen(float seconds, std::function<void()> then) {
-    if (seconds > 0)
-        co_await engine::WaitForSeconds{seconds};
-    else
-        co_await engine::NextFrame{};
-    then();
 }
 
 }  // namespace
@@ -209,7 +202,23 @@ void LevelManager::StartLevel(float timer) {
         BeginPlay();
         return;
     }
-    GetEngine().GetTasks().Start(*this, WaitThen(timer > 0 ? timer : 0, [this] { BeginPlay(); }));
+    engine::Tasks& tasks = GetEngine().GetTasks();
+    if (timer > 0)
+        tasks.Start(*this, AfterSeconds(timer, &LevelManager::BeginPlay));
+    else
+        tasks.Start(*this, NextFrame(&LevelManager::BeginPlay));
+}
+
+// Two routines, one wait each (clang 14 cannot split a coroutine that awaits two kinds of wait
+// in the branches of one if).
+engine::Routine LevelManager::AfterSeconds(float seconds, void (LevelManager::*then)()) {
+    co_await engine::WaitForSeconds{seconds};
+    (this->*then)();
+}
+
+engine::Routine LevelManager::NextFrame(void (LevelManager::*then)()) {
+    co_await engine::NextFrame{};
+    (this->*then)();
 }
 
 void LevelManager::BeginPlay() {
@@ -322,7 +331,7 @@ void LevelManager::LevelSucceed() {
                                        OnScheduler::Bind(this, &LevelManager::DiamondLevelWinTimer));
         return;
     }
-    GetEngine().GetTasks().Start(*this, WaitThen(fCompleteDelayTimer, [this] { CompleteDelayDone(); }));
+    GetEngine().GetTasks().Start(*this, AfterSeconds(fCompleteDelayTimer, &LevelManager::CompleteDelayDone));
 }
 
 void LevelManager::ChallengeCompleteTimer() {

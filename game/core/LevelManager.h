@@ -15,6 +15,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tasks/Routine.h"
 #include "game/core/ELevelMode.h"
 #include "game/core/ELevelState.h"
 #include "game/core/LevelID.h"
@@ -102,6 +103,9 @@ private:
     void LevelFailed();
     void LevelSucceed();
     void BeginPlay();
+    // Engine-timed waits on this component, then `then`.
+    engine::Routine AfterSeconds(float seconds, void (LevelManager::*then)());
+    engine::Routine NextFrame(void (LevelManager::*then)());
     void CompleteDelayDone();
     void ChallengeCompleteTimer();
     void DiamondLevelWinTimer();
