@@ -82,21 +82,25 @@ Result<std::unique_ptr<App>> App::Create(Engine& engine, const WindowOptions& op
     else SDL_GL_SetSwapInterval(0);
     app->_marks.window = app->SinceStart();
 
-    GlRendererOptions ro;
-    ro.gles = o.gles;
-    ro.fontFile = o.fontFile;
-    // The renderer's set-up (the UI program and its first draw, which software GL compiles to
-    // machine code) runs on its own thread while the scene loads and the first frame is laid out.
-    ro.bindContext = [win, ctx](bool bind) { SDL_GL_MakeCurrent(win, bind ? ctx : nullptr); };
-    ro.firstFrameInWindow = !o.hidden;
-    auto renderer = GlRenderer::Create(engine.GetLog(), ro);
-    if (!renderer) return R::Fail(renderer.Error());
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(win, &dw, &dh);
     if (o.hidden) {
         dw = o.width;
         dh = o.height;
     }
+    GlRendererOptions ro;
+    ro.gles = o.gles;
+    ro.fontFile = o.fontFile;
+    // The renderer's set-up (the programs of the first frame and their first draws, which
+    // software GL compiles to machine code) runs on its own thread while the scene loads, the
+    // first update runs and the first frame is laid out.
+    ro.bindContext = [win, ctx](bool bind) { SDL_GL_MakeCurrent(win, bind ? ctx : nullptr); };
+    ro.firstFrameInWindow = !o.hidden;
+    // The first frame's scene targets and passes are made there too, at the frame's size.
+    ro.outputWidth = dw;
+    ro.outputHeight = dh;
+    auto renderer = GlRenderer::Create(engine.GetLog(), ro);
+    if (!renderer) return R::Fail(renderer.Error());
     renderer.Value()->SetOutputSize(dw, dh);
     engine.SetRenderer(std::move(renderer.Value()));
     engine.GetRenderer().SetOutputSize(dw, dh);

@@ -24,7 +24,8 @@ struct Program {
     // The sources, compiled on first use: software GL spends milliseconds on each program, and
     // a menu needs only the UI one.
     const char* vs = nullptr;
-    const char* fs = nullptr;
+    std::string fs;
+    const std::string* header = nullptr;  // #version and precision lines it is compiled with
     const char* name = "";
     bool tried = false;
     std::unordered_map<std::string, GLint> locations;
@@ -55,14 +56,20 @@ struct GpuTarget {
     GLuint fbo = 0, color = 0, depth = 0;
 };
 
-// A colour + depth target of one size: multisampled renderbuffers, or textures.
+// A colour + depth target of one size: textures (multisampled ones where `samples` > 1 and
+// the context has them), or multisampled renderbuffers.
 struct Target {
     int width = 0, height = 0, samples = 0;
-    GLuint fbo = 0, color = 0, depth = 0;  // textures unless multisampled (renderbuffers)
-    bool Matches(int w, int h, int s) const { return fbo && width == w && height == h && samples == s; }
+    bool renderbuffers = false;
+    GLuint fbo = 0, color = 0, depth = 0;
+    bool Matches(int w, int h, int s, bool rb) const {
+        return fbo && width == w && height == h && samples == s && renderbuffers == rb;
+    }
+    // The texture kind of the attachments (when they are textures).
+    GLenum TextureTarget() const { return samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D; }
     void Release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (samples > 1) {
+        if (renderbuffers) {
             if (color) glDeleteRenderbuffers(1, &color);
             if (depth) glDeleteRenderbuffers(1, &depth);
         } else {
@@ -88,6 +95,18 @@ void SetUiVertexLayout() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, color)));
 }
 
+// A mesh vertex: position, normal, uv, colour (12 floats), from the bound array buffer.
+void SetMeshVertexLayout() {
+    constexpr GLsizei stride = 12 * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 4};
+    std::size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
+    }
+}
+
 // The UI state of DrawUi: no depth, no culling, colour blended, destination alpha kept.
 void SetUiBlendState() {
     glDisable(GL_DEPTH_TEST);
@@ -100,7 +119,13 @@ void SetUiBlendState() {
 
 struct GlRenderer::Impl {
     Program lit, caster, fog, copy, ui;
-    std::string header;  // #version and precision lines of this context
+    // The fog and copy passes reading the multisampled scene itself (no resolve copies), where
+    // the context has multisampled textures (GL 3.2, GL ES 3.1).
+    Program fogMs, copyMs;
+    bool msTextures = false;
+    bool gles = false;
+    std::string header;    // #version and precision lines of this context
+    std::string msHeader;  // the same for the programs sampling multisampled textures
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::unordered_map<const RenderTexture*, GpuTarget> targets;
@@ -116,6 +141,7 @@ struct GlRenderer::Impl {
     int samples = 4;
     std::shared_ptr<Mesh> textScratch = std::make_shared<Mesh>("Text");
     std::vector<std::uint8_t> flipped;  // an RGBA texture's rows bottom first, for its upload
+    std::vector<std::string> setupErrors;  // error lines of the set-up thread, logged after it
 
     ~Impl() {
         for (auto& [k, m] : meshes) {
@@ -128,7 +154,7 @@ struct GlRenderer::Impl {
             glDeleteFramebuffers(1, &t.fbo);
             glDeleteTextures(1, &t.color);
         }
-        for (Program* p : {&lit, &caster, &fog, &copy, &ui})
+        for (Program* p : {&lit, &caster, &fog, &copy, &ui, &fogMs, &copyMs})
             if (p->id) glDeleteProgram(p->id);
         glDeleteTextures(1, &white);
         glDeleteVertexArrays(1, &emptyVao);
@@ -210,14 +236,7 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Triangles().size() * sizeof(std::uint32_t)),
                      mesh->Triangles().data(), GL_DYNAMIC_DRAW);
-        constexpr GLsizei stride = 12 * sizeof(float);
-        const int sizes[4] = {3, 3, 2, 4};
-        std::size_t offset = 0;
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-            offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
-        }
+        SetMeshVertexLayout();
         glBindVertexArray(0);
         g.count = static_cast<GLsizei>(mesh->Triangles().size());
         return g.count ? &g : nullptr;
@@ -295,14 +314,36 @@ struct GlRenderer::Impl {
         return g;
     }
 
+    // `s` > 1: multisampled, into textures the screen passes read where the context has
+    // them, else into renderbuffers to be resolved.
     void EnsureTarget(Target& t, int w, int h, int s, bool withDepth) {
-        if (t.Matches(w, h, s)) return;
+        if (s <= 1) s = 0;
+        const bool rb = s > 1 && !msTextures;
+        if (t.Matches(w, h, s, rb)) return;
         t.Release();
         t.width = w;
         t.height = h;
         t.samples = s;
+        t.renderbuffers = rb;
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        if (s > 1 && !rb) {
+            const auto storage = [this, s, w, h](GLuint tex, GLenum format) {
+                glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, tex);
+                if (gles) glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, s, format, w, h, GL_TRUE);
+                else glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, s, format, w, h, GL_TRUE);
+            };
+            glGenTextures(1, &t.color);
+            storage(t.color, GL_RGBA8);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, t.color, 0);
+            if (withDepth) {
+                glGenTextures(1, &t.depth);
+                storage(t.depth, GL_DEPTH_COMPONENT24);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE, t.depth, 0);
+            }
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+            return;
+        }
         if (s > 1) {
             glGenRenderbuffers(1, &t.color);
             glBindRenderbuffer(GL_RENDERBUFFER, t.color);
@@ -355,10 +396,10 @@ Result<GLuint> Compile(GLenum kind, const std::string& header, const char* body,
     return s;
 }
 
-Result<GLuint> Link(const std::string& header, const char* vs, const char* fs, const char* name) {
+Result<GLuint> Link(const std::string& header, const char* vs, const std::string& fs, const char* name) {
     auto v = Compile(GL_VERTEX_SHADER, header, vs, name);
     if (!v) return Result<GLuint>::Fail(v.Error());
-    auto f = Compile(GL_FRAGMENT_SHADER, header, fs, name);
+    auto f = Compile(GL_FRAGMENT_SHADER, header, fs.c_str(), name);
     if (!f) {
         glDeleteShader(v.Value());
         return Result<GLuint>::Fail(f.Error());
@@ -381,14 +422,17 @@ Result<GLuint> Link(const std::string& header, const char* vs, const char* fs, c
 }
 
 // Compiles `p` the first time it is wanted; a failure is one error line (with the compiler's
-// log) and the passes needing it are skipped from then on.
-bool Ready(Program& p, const std::string& header, Log& log) {
+// log) and the passes needing it are skipped from then on. Off the log's thread the line is
+// kept in `errors` instead, for the caller to log.
+bool Ready(Program& p, Log& log, std::vector<std::string>* errors = nullptr) {
     if (p.id) return true;
     if (p.tried) return false;
     p.tried = true;
-    auto linked = Link(header, p.vs, p.fs, p.name);
+    auto linked = Link(*p.header, p.vs, p.fs, p.name);
     if (!linked) {
-        log.Error("Renderer: {}; what needs it is not drawn", linked.Error());
+        std::string line = "Renderer: " + linked.Error() + "; what needs it is not drawn";
+        if (errors) errors->push_back(std::move(line));
+        else log.Error("{}", line);
         return false;
     }
     p.id = linked.Value();
@@ -402,10 +446,19 @@ Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 
 }  // namespace
 
+struct GlRenderer::CasterPass {
+    std::shared_ptr<RenderTexture> target;
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    Color background;
+    Matrix4 viewProj{1};
+    std::vector<DrawItem> casters;  // opaque meshes that cast shadows
+};
+
 GlRenderer::GlRenderer(Log& log, bool gles) : _log(log), _gles(gles), _impl(std::make_unique<Impl>()) {}
 
 GlRenderer::~GlRenderer() {
     // The GL objects go on this thread, with the context back from a set-up still running.
+    _pendingPasses.clear();
     (void)SetupStatus();
 }
 
@@ -421,29 +474,38 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendere
     r->_version = version;
     r->_impl->samples = options.samples > 1 ? options.samples : 0;
     Impl& im = *r->_impl;
-    im.header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-                   : "#version 330 core\n";
-    const auto source = [](Program& p, const char* vs, const char* fs, const char* name) {
+    constexpr const char* kEsPrecision = "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+    im.header = es ? std::string("#version 300 es\n") + kEsPrecision : "#version 330 core\n";
+    im.msTextures = options.multisampledTextures && (!es || v >= 31);
+    im.gles = es;
+    im.msHeader = es ? std::string("#version 310 es\n") + kEsPrecision + "precision highp sampler2DMS;\n" : im.header;
+    const auto source = [&im](Program& p, const char* vs, std::string fs, const char* name, bool ms = false) {
         p.vs = vs;
-        p.fs = fs;
+        p.fs = std::move(fs);
+        p.header = ms ? &im.msHeader : &im.header;
         p.name = name;
     };
     source(im.lit, glsl::kLitVertex, glsl::kLitFragment, "Lit");
     source(im.caster, glsl::kCasterVertex, glsl::kCasterFragment, "ShadowCaster");
-    source(im.fog, glsl::kScreenVertex, glsl::kFogFragment, "Fog");
+    source(im.fog, glsl::kScreenVertex, std::string(glsl::kFogCommon) + glsl::kFogFragment, "Fog");
     source(im.copy, glsl::kScreenVertex, glsl::kCopyFragment, "Copy");
+    source(im.fogMs, glsl::kScreenVertex, std::string(glsl::kFogCommon) + glsl::kResolveCommon + glsl::kFogMsFragment, "Fog", true);
+    source(im.copyMs, glsl::kScreenVertex, std::string(glsl::kResolveCommon) + glsl::kCopyMsFragment, "Copy", true);
     source(im.ui, glsl::kUiVertex, glsl::kUiFragment, "UI");
     r->_fontFile = options.fontFile;  // opened on the first text: start-up stays quick
     if (!options.bindContext) {
-        if (auto ready = r->Setup(options.firstFrameInWindow); !ready) return R::Fail(ready.Error());
+        auto ready = r->Setup(options);
+        for (const std::string& line : im.setupErrors) log.Error("{}", line);
+        im.setupErrors.clear();
+        if (!ready) return R::Fail(ready.Error());
         return R(std::move(r));
     }
     // The rest overlaps the scene's loading and the first frame's layout.
     r->_bindContext = options.bindContext;
     r->_bindContext(false);
-    r->_setupThread = std::thread([self = r.get(), inWindow = options.firstFrameInWindow] {
+    r->_setupThread = std::thread([self = r.get(), options] {
         self->_bindContext(true);
-        self->_setupStatus = self->Setup(inWindow);
+        self->_setupStatus = self->Setup(options);
         glFlush();
         self->_bindContext(false);
     });
@@ -454,6 +516,12 @@ Status GlRenderer::SetupStatus() {
     if (_setupThread.joinable()) {
         _setupThread.join();
         _bindContext(true);
+        for (const std::string& line : _impl->setupErrors) _log.Error("{}", line);
+        _impl->setupErrors.clear();
+        std::vector<CasterPass> pending = std::move(_pendingPasses);
+        _pendingPasses.clear();
+        if (_setupStatus)
+            for (const CasterPass& pass : pending) DrawCasterPass(pass);
     }
     return _setupStatus;
 }
@@ -513,14 +581,142 @@ void WarmUpUi(GlRenderer::Impl& im, bool inWindow) {
     if (target) glDeleteTextures(1, &target);
 }
 
+// The first frame's scene passes, each once in the GL state of its first use and drawing
+// nothing, like WarmUpUi: the scene targets at the frame's size (cleared, so their memory is
+// touched here too), the shadow caster into a one-channel target like the shadow map, the lit
+// pass opaque and blended with a white texture and a shadow map bound, and the fog pass from
+// the scene target into the frame's target. A program that fails to compile is one error
+// line; the frame then skips what needs it, as it would have.
+void WarmUpScene(GlRenderer::Impl& im, Log& log, int w, int h, bool inWindow) {
+    std::vector<std::string>* errors = &im.setupErrors;
+    const int s = im.samples > 1 ? im.samples : 0;
+    if (s > 1) im.EnsureTarget(im.msaa, w, h, s, true);
+    if (s <= 1 || !im.msTextures) im.EnsureTarget(im.resolved, w, h, 0, true);
+    if (!inWindow) im.EnsureTarget(im.output, w, h, 0, false);
+    const Target& scene = s > 1 ? im.msaa : im.resolved;
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Three mesh vertices on one point: the triangle has no area.
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    const float vertices[36] = {};
+    const std::uint32_t idx[3] = {0, 1, 2};
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
+    SetMeshVertexLayout();
+    const Matrix4 identity(1);
+
+    // A one-channel texture with the shadow map's format and sampling (see TargetFor).
+    GLuint shadowTex = 0, shadowFbo = 0;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shadowTex, 0);
+
+    if (Ready(im.caster, log, errors)) {  // the state of DrawCasterPass
+        glViewport(0, 0, 1, 1);
+        glUseProgram(im.caster.id);
+        SetMatrix(im.caster, "uViewProj", identity);
+        SetMatrix(im.caster, "uModel", identity);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_MIN);
+        glDisable(GL_CULL_FACE);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        glBlendEquation(GL_FUNC_ADD);
+        glDisable(GL_BLEND);
+    }
+    if (Ready(im.lit, log, errors)) {  // the state of DrawCamera's opaque and transparent draws
+        Program& p = im.lit;
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glViewport(0, 0, w, h);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(p.id);
+        SetMatrix(p, "uViewProj", identity);
+        SetMatrix(p, "uModel", identity);
+        glUniform1i(p.Loc("uMainTex"), 0);
+        glUniform1i(p.Loc("uShadowTex"), 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, im.white);
+        glDisable(GL_BLEND);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    // The fog pass writes one pixel of the frame's target, which the frame clears first.
+    const bool readMs = s > 1 && im.msTextures;
+    Program& fog = readMs ? im.fogMs : im.fog;
+    glBindFramebuffer(GL_FRAMEBUFFER, inWindow ? 0 : im.output.fbo);
+    glViewport(0, 0, w, h);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (Ready(fog, log, errors)) {
+        const GLenum texTarget = scene.TextureTarget();
+        glViewport(0, 0, 1, 1);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(im.emptyVao);
+        glUseProgram(fog.id);
+        glUniform1i(fog.Loc("uSceneTex"), 0);
+        glUniform1i(fog.Loc("uDepthTex"), 1);
+        if (readMs) glUniform1i(fog.Loc("uSamples"), scene.samples);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(texTarget, scene.depth);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(texTarget, scene.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(texTarget, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(texTarget, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTex);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+}
+
 }  // namespace
 
-Status GlRenderer::Setup(bool firstFrameInWindow) {
+Status GlRenderer::Setup(const GlRendererOptions& options) {
     Impl& im = *_impl;
     // The UI program now: a context that cannot compile it can draw nothing of ours. The
-    // others wait for their first use.
+    // others wait for their first use, or for the warm-up of the first frame's passes.
     im.ui.tried = true;
-    auto ui = Link(im.header, im.ui.vs, im.ui.fs, im.ui.name);
+    auto ui = Link(*im.ui.header, im.ui.vs, im.ui.fs, im.ui.name);
     if (!ui) return Status::Fail(ui.Error());
     im.ui.id = ui.Value();
     // Plain shapes sample a white texel in the glyph atlas's format (coverage, sampled as white
@@ -540,21 +736,89 @@ Status GlRenderer::Setup(bool firstFrameInWindow) {
     glGenVertexArrays(1, &im.uiVao);
     glGenBuffers(1, &im.uiVbo);
     glGenBuffers(1, &im.uiIbo);
-    WarmUpUi(im, firstFrameInWindow);
+    WarmUpUi(im, options.firstFrameInWindow);
+    if (options.outputWidth > 0 && options.outputHeight > 0)
+        WarmUpScene(im, _log, options.outputWidth, options.outputHeight, options.firstFrameInWindow);
     return {};
 }
 
 void GlRenderer::RenderCamera(Camera& camera, std::optional<ShaderKind> replacement) {
+    if (replacement != ShaderKind::ShadowCaster) {
+        if (!SetupStatus()) return;
+        DrawCamera(&camera.GetScene(), camera, false);  // other replacements draw with the scene's own shaders
+        return;
+    }
+    ++_stats.cameraRenders;
+    if (!camera.targetTexture) return;  // nowhere to go
+    ++camera.targetTexture->renderCount;
+    CasterPass pass = TakeCasterPass(camera);
+    // The set-up still has the context: this frame's first draw takes it back and draws the
+    // pass before the cameras, as the scene stands now.
+    if (SetupPending()) {
+        _pendingPasses.push_back(std::move(pass));
+        return;
+    }
     if (!SetupStatus()) return;
-    DrawCamera(&camera.GetScene(), camera, replacement, false);
+    DrawCasterPass(pass);
 }
 
-void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKind> replacement, bool toScreen) {
+GlRenderer::CasterPass GlRenderer::TakeCasterPass(Camera& camera) {
+    CasterPass pass;
+    pass.target = camera.targetTexture;
+    pass.clearFlags = camera.clearFlags;
+    pass.background = camera.backgroundColor;
+    pass.viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+    for (DrawItem& d : CollectDraws(camera.GetScene(), camera))
+        if (d.castShadows && d.mesh && !(d.material && d.material->transparent)) pass.casters.push_back(std::move(d));
+    return pass;
+}
+
+// The depth seen from the light into a single channel: cleared to white, blended with MIN so
+// the nearest caster wins without a depth buffer.
+void GlRenderer::DrawCasterPass(const CasterPass& pass) {
+    Impl& im = *_impl;
+    glBindFramebuffer(GL_FRAMEBUFFER, im.TargetFor(pass.target).fbo);
+    glViewport(0, 0, std::clamp(pass.target->Width(), 1, 8192), std::clamp(pass.target->Height(), 1, 8192));
+    if (pass.clearFlags != CameraClearFlags::Nothing) {
+        const Color bg = pass.background;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(pass.clearFlags == CameraClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+                                                                : GL_DEPTH_BUFFER_BIT);
+    }
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    Program& p = im.caster;
+    if (!Ready(p, _log)) {
+        glEnable(GL_DEPTH_TEST);
+        return;
+    }
+    glUseProgram(p.id);
+    SetMatrix(p, "uViewProj", pass.viewProj);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_MIN);
+    glDisable(GL_CULL_FACE);
+    for (const DrawItem& d : pass.casters) {
+        GpuMesh* g = im.Upload(d.mesh, _log);
+        if (!g) continue;
+        SetMatrix(p, "uModel", d.model);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBlendEquation(GL_FUNC_ADD);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawCamera(Scene* scene, Camera& camera, bool toScreen) {
     Impl& im = *_impl;
     ++_stats.cameraRenders;
     // Where this camera draws.
     int w = camera.PixelWidth(), h = camera.PixelHeight();
-    bool resolve = false;
+    bool resolve = false;  // multisampled renderbuffers, resolved into `resolved`
+    bool readMs = false;   // multisampled textures, read by the screen pass itself
     if (camera.targetTexture) {
         ++camera.targetTexture->renderCount;
         glBindFramebuffer(GL_FRAMEBUFFER, im.TargetFor(camera.targetTexture).fbo);
@@ -563,19 +827,19 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
     } else if (toScreen) {
         w = std::max(1, _outputWidth);
         h = std::max(1, _outputHeight);
-        const int s = camera.allowMSAA ? im.samples : 0;
-        im.EnsureTarget(im.msaa, w, h, s, true);
-        im.EnsureTarget(im.resolved, w, h, 0, true);
+        const int s = camera.allowMSAA && im.samples > 1 ? im.samples : 0;
+        if (s > 1) im.EnsureTarget(im.msaa, w, h, s, true);
+        if (s <= 1 || !im.msTextures) im.EnsureTarget(im.resolved, w, h, 0, true);
         glBindFramebuffer(GL_FRAMEBUFFER, s > 1 ? im.msaa.fbo : im.resolved.fbo);
-        resolve = s > 1;
+        resolve = s > 1 && !im.msTextures;
+        readMs = s > 1 && im.msTextures;
     } else {
         return;  // a camera asked to render without a target has nowhere to go
     }
     glViewport(0, 0, w, h);
-    const bool casterPass = replacement == ShaderKind::ShadowCaster;
     if (camera.clearFlags != CameraClearFlags::Nothing) {
         const Color bg = camera.backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, casterPass ? 1.0f : bg.a);
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
         glDepthMask(GL_TRUE);
         glClear(camera.clearFlags == CameraClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
                                                                   : GL_DEPTH_BUFFER_BIT);
@@ -589,31 +853,8 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 
-    if (casterPass) {
-        Program& p = im.caster;
-        if (!Ready(p, im.header, _log)) return;
-        glUseProgram(p.id);
-        SetMatrix(p, "uViewProj", viewProj);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendEquation(GL_MIN);
-        glDisable(GL_CULL_FACE);
-        for (auto& d : items) {
-            if (!d.castShadows || !d.mesh || (d.material && d.material->transparent)) continue;
-            GpuMesh* g = im.Upload(d.mesh, _log);
-            if (!g) continue;
-            SetMatrix(p, "uModel", d.model);
-            glBindVertexArray(g->vao);
-            glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-        }
-        glBlendEquation(GL_FUNC_ADD);
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-        return;
-    }
-
     Program& p = im.lit;
-    if (!Ready(p, im.header, _log)) items.clear();  // the scene cannot be shaded; its copy still goes out
+    if (!Ready(p, _log)) items.clear();  // the scene cannot be shaded; its copy still goes out
     glUseProgram(p.id);
     SetMatrix(p, "uViewProj", viewProj);
     const Scene& sc = *scene;
@@ -735,12 +976,15 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
     _stats.triangles += tris;
 
     if (!toScreen || camera.targetTexture) return;
-    // Resolve the multisampled image (colour and depth), then the effects into the output.
+    // Resolve the multisampled image (colour and depth), then the effects into the output; a
+    // multisampled texture is read by the effect itself.
     if (resolve) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, im.msaa.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, im.resolved.fbo);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }
+    const Target& source = readMs ? im.msaa : im.resolved;
+    const GLenum texTarget = source.TextureTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, im.frameFbo);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
@@ -749,29 +993,39 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKi
     const Material* fogMat = nullptr;
     for (const auto& e : camera.ImageEffects())
         if (e.material && e.material->shader == ShaderKind::Fog) fogMat = e.material.get();
-    if (fogMat && Ready(im.fog, im.header, _log)) {
-        Program& f = im.fog;
-        glUseProgram(f.id);
-        glUniform1i(f.Loc("uSceneTex"), 0);
-        glUniform1i(f.Loc("uDepthTex"), 1);
-        SetColor(f, "uFogColor", fogMat->GetColor("_Color"));
-        glUniform1f(f.Loc("uFogDistance"), fogMat->GetFloat("_ChangeDis", 50));
-        glUniform1f(f.Loc("uNear"), std::max(camera.nearClipPlane, 1e-4f));
-        glUniform1f(f.Loc("uFar"), std::max(camera.farClipPlane, camera.nearClipPlane + 1e-3f));
-        glUniform1i(f.Loc("uOrtho"), camera.orthographic ? 1 : 0);
+    Program& fog = readMs ? im.fogMs : im.fog;
+    Program& copy = readMs ? im.copyMs : im.copy;
+    Program* pass = nullptr;
+    if (fogMat && Ready(fog, _log)) {
+        pass = &fog;
+        glUseProgram(fog.id);
+        glUniform1i(fog.Loc("uSceneTex"), 0);
+        glUniform1i(fog.Loc("uDepthTex"), 1);
+        SetColor(fog, "uFogColor", fogMat->GetColor("_Color"));
+        glUniform1f(fog.Loc("uFogDistance"), fogMat->GetFloat("_ChangeDis", 50));
+        glUniform1f(fog.Loc("uNear"), std::max(camera.nearClipPlane, 1e-4f));
+        glUniform1f(fog.Loc("uFar"), std::max(camera.farClipPlane, camera.nearClipPlane + 1e-3f));
+        glUniform1i(fog.Loc("uOrtho"), camera.orthographic ? 1 : 0);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, im.resolved.depth);
+        glBindTexture(texTarget, source.depth);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, im.resolved.color);
-    } else if (Ready(im.copy, im.header, _log)) {
-        glUseProgram(im.copy.id);
-        glUniform1i(im.copy.Loc("uSceneTex"), 0);
-        glBindTexture(GL_TEXTURE_2D, im.resolved.color);
+    } else if (Ready(copy, _log)) {
+        pass = &copy;
+        glUseProgram(copy.id);
+        glUniform1i(copy.Loc("uSceneTex"), 0);
     } else {
         glEnable(GL_DEPTH_TEST);
         return;
     }
+    if (readMs) glUniform1i(pass->Loc("uSamples"), source.samples);
+    glBindTexture(texTarget, source.color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (readMs) {
+        glBindTexture(texTarget, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(texTarget, 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -806,7 +1060,7 @@ void GlRenderer::RenderFrame(Scene& scene) {
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    for (Camera* c : FrameCameras(scene)) DrawCamera(&scene, *c, std::nullopt, true);
+    for (Camera* c : FrameCameras(scene)) DrawCamera(&scene, *c, true);
     if (uiFirst && font && font->Generation() != generation) _batch.Rewind({});
     if (!uiFirst || _batch.Empty()) BuildUi(scene);
     DrawUi();

@@ -2,11 +2,11 @@
 // GlRenderer: the forward renderer on OpenGL 3.3 core or OpenGL ES 3.0 (the same code and
 // shaders; only the shader header differs). Needs a current GL context, made by the App.
 //
-// A frame renders into our own buffers: a 4x multisampled colour + depth target, resolved to
-// a colour texture and a depth texture (the fog pass reads depth), then the image effects or a
-// plain copy into the output texture, then the UI batch on top. Offscreen, screenshots read the
-// output texture back; a window is drawn into directly (see SetDrawIntoWindow). Nothing in the
-// header needs GL.
+// A frame renders into our own buffers: a 4x multisampled colour + depth target (textures the
+// fog pass or a plain copy reads sample by sample into the output; on GL ES 3.0 renderbuffers,
+// resolved to a colour and a depth texture first), then the UI batch on top. Offscreen,
+// screenshots read the output texture back; a window is drawn into directly (see
+// SetDrawIntoWindow). Nothing in the header needs GL.
 
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Renderer.h"
@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -34,18 +35,28 @@ struct GlRendererOptions {
     // The first frame goes straight into the window (framebuffer 0), not an offscreen target:
     // the set-up's first draw then goes where the frame's will.
     bool firstFrameInWindow = false;
+    // The size the first frame renders at (0: not known). With it the set-up also makes the
+    // frame's scene targets and the first use of every scene program (lit, shadow caster,
+    // fog), so software GL compiles them off the caller's thread.
+    int outputWidth = 0, outputHeight = 0;
+    // Where the context has multisampled textures (GL 3.2, GL ES 3.1) the fog or copy pass
+    // reads the multisampled scene itself; false resolves it with a blit first, as a GL ES 3.0
+    // context must. The two give the same picture.
+    bool multisampledTextures = true;
 };
 
 class GlRenderer final : public Renderer {
 public:
     // Checks the context (GL 3.3 / ES 3.0 or newer) and compiles the UI shader; the error names
     // the version found or the shader with its compiler log. The scene's shaders (lit, shadow
-    // caster, fog, copy) are compiled on first use; one that fails is one error line with its
-    // log and what needs it is skipped (the UI still draws). With `bindContext` the UI shader
+    // caster, fog, copy) are compiled on first use, or by the set-up when it knows the output
+    // size; one that fails is one error line with its log and what needs it is skipped (the UI
+    // still draws). With `bindContext` the UI shader
     // is compiled in the background and its failure is the answer of SetupStatus().
     static Result<std::unique_ptr<GlRenderer>> Create(Log& log, const GlRendererOptions& options);
-    // Waits for a background set-up (taking the context back onto this thread) and answers how
-    // it went: failed, nothing of ours can be drawn (the frame then draws nothing).
+    // Waits for a background set-up (taking the context back onto this thread, then drawing the
+    // shadow passes asked for meanwhile) and answers how it went: failed, nothing of ours can
+    // be drawn (the frame then draws nothing).
     Status SetupStatus();
     ~GlRenderer() override;
 
@@ -78,11 +89,17 @@ public:
 
 private:
     GlRenderer(Log& log, bool gles);
-    void DrawCamera(Scene* scene, Camera& camera, std::optional<ShaderKind> replacement, bool toScreen);
+    void DrawCamera(Scene* scene, Camera& camera, bool toScreen);
     void DrawUi();
     // The GL set-up after the version check; runs on the set-up thread or in Create.
-    Status Setup(bool firstFrameInWindow);
+    Status Setup(const GlRendererOptions& options);
     bool SetupPending() const { return _setupThread.joinable(); }
+    // A shadow caster pass: what it draws and from where, taken when it is asked for. One asked
+    // for while the set-up still runs is drawn once the context is back, before anything can
+    // read its target.
+    struct CasterPass;
+    CasterPass TakeCasterPass(Camera& camera);
+    void DrawCasterPass(const CasterPass& pass);
 
     Log& _log;
     bool _gles;
@@ -95,6 +112,7 @@ private:
     std::function<void(bool)> _bindContext;
     std::thread _setupThread;
     Status _setupStatus;
+    std::vector<CasterPass> _pendingPasses;
 };
 
 }  // namespace engine

@@ -109,26 +109,29 @@ void main() {
 )";
 
 // Fog: blends towards "_Color" with the eye distance, fully fogged at "_ChangeDis" units.
-inline constexpr const char* kFogFragment = R"(
-in vec2 vUV;
-uniform sampler2D uSceneTex;
-uniform sampler2D uDepthTex;
+// `Fogged` is shared by the pass over resolved textures and the one over multisampled ones.
+inline constexpr const char* kFogCommon = R"(
 uniform vec4 uFogColor;
 uniform float uFogDistance;
 uniform float uNear;
 uniform float uFar;
 uniform int uOrtho;
 out vec4 fragColor;
-void main() {
-    vec4 scene = texture(uSceneTex, vUV);
-    float d = texture(uDepthTex, vUV).r;
+vec4 Fogged(vec3 scene, float d) {
     float eye;
     if (uOrtho == 1) eye = uNear + d * (uFar - uNear);
     else eye = (2.0 * uNear * uFar) / (uFar + uNear - (d * 2.0 - 1.0) * (uFar - uNear));
     float f = clamp(eye / max(uFogDistance, 0.001), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f);
-    fragColor = vec4(mix(scene.rgb, uFogColor.rgb, f * uFogColor.a), 1.0);
+    return vec4(mix(scene, uFogColor.rgb, f * uFogColor.a), 1.0);
 }
+)";
+
+inline constexpr const char* kFogFragment = R"(
+in vec2 vUV;
+uniform sampler2D uSceneTex;
+uniform sampler2D uDepthTex;
+void main() { fragColor = Fogged(texture(uSceneTex, vUV).rgb, texture(uDepthTex, vUV).r); }
 )";
 
 inline constexpr const char* kCopyFragment = R"(
@@ -136,6 +139,32 @@ in vec2 vUV;
 uniform sampler2D uSceneTex;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uSceneTex, vUV).rgb, 1.0); }
+)";
+
+// The same two passes straight from the multisampled scene: the samples' average, rounded to
+// the 8 bits a resolved colour target would keep, and the depth of the first sample (what a
+// depth resolve keeps). Saves the resolve's copies, and software GL's compiling of them.
+inline constexpr const char* kResolveCommon = R"(
+uniform sampler2DMS uSceneTex;
+uniform int uSamples;
+vec3 ResolvedColor(ivec2 p) {
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < uSamples; ++i) sum += texelFetch(uSceneTex, p, i);
+    return floor(sum.rgb * (255.0 / float(uSamples)) + 0.5) / 255.0;
+}
+)";
+
+inline constexpr const char* kFogMsFragment = R"(
+uniform sampler2DMS uDepthTex;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    fragColor = Fogged(ResolvedColor(p), texelFetch(uDepthTex, p, 0).r);
+}
+)";
+
+inline constexpr const char* kCopyMsFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(ResolvedColor(ivec2(gl_FragCoord.xy)), 1.0); }
 )";
 
 // The UI batch: pixel positions, bottom-left origin.

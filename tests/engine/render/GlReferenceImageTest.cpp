@@ -59,20 +59,20 @@ private:
 class GlReferenceImageTest : public ::testing::TestWithParam<const char*> {
 protected:
     testing_support::ProcessResult Render(const std::string& png, const std::string& extra,
-                                          const std::string& scene = "Scenes/RenderFixture") {
+                                          const std::string& scene = "Scenes/RenderFixture", int frame = 3) {
         NoDriverLeakCheck guard;
         return testing_support::RunSlingfall(
             "--headless --size 540x960 --assets-overlay " + kFixtures + " --scene " + scene + " --data-dir " +
-                _dir.Path().string() + " --screenshot " + png + " --at-frame 3 " + extra,
+                _dir.Path().string() + " --screenshot " + png + " --at-frame " + std::to_string(frame) + " " + extra,
             _dir.Path().string());
     }
     // Renders `scene` and checks it against the reference `reference` (540 x 960, within the
     // tolerance). Null when the machine has no GL context (the test is then skipped) or a
     // check failed (already reported).
     std::shared_ptr<engine::Texture> RenderAndCompare(const std::string& name, const std::string& scene,
-                                                      const std::string& reference) {
+                                                      const std::string& reference, int frame = 3) {
         const std::string png = (_dir.Path() / name).string();
-        const auto r = Render(png, GetParam(), scene);
+        const auto r = Render(png, GetParam(), scene, frame);
         if (r.exitCode == 1 && r.err.find("none could be made") != std::string::npos) {
             _noContext = r.err;
             return nullptr;
@@ -109,6 +109,17 @@ TEST_P(GlReferenceImageTest, FixtureSceneMatchesTheReference) {
     const auto* shadow = at(245, 640);
     const auto* lit = at(330, 640);
     EXPECT_LT(shadow[1] + 20, lit[1]);
+}
+
+// The first frame is the picture of every later one: its shadow pass, asked for while the
+// renderer's set-up still holds the context, is drawn before the cameras.
+TEST_P(GlReferenceImageTest, FirstFrameMatchesTheReference) {
+    const auto shot = RenderAndCompare("first.png", "Scenes/RenderFixture", "RenderFixture.png", 1);
+    if (!_noContext.empty()) GTEST_SKIP() << "no GL context on this machine: " << _noContext;
+    ASSERT_NE(shot, nullptr);
+    const auto& px = shot->Pixels();
+    auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(x)) * 4]; };
+    EXPECT_LT(at(245, 640)[1] + 20, at(330, 640)[1]) << "the ball's shadow";
 }
 
 // The UI over the scene: a rounded panel, a Chinese and Latin title, a radial fill in a circle,
