@@ -11,21 +11,28 @@
 
 namespace engine {
 
+bool ReadMaterialField(PrefabFields& f, std::string_view name, Engine& engine, std::shared_ptr<Material>& out) {
+    if (!f.Has(name)) return false;
+    std::string path;
+    f.Read(name, path);
+    if (auto why = Resources::CheckPath(path); !why.empty()) {
+        f.Error(name, why);
+        return false;
+    }
+    auto m = Material::Load(engine.GetResources(), engine.GetLog(), path);
+    if (!m) {
+        f.Error(name, "material '" + path + "' could not be loaded");
+        return false;
+    }
+    out = std::move(m);
+    return true;
+}
+
 namespace {
 
 // "Material": a resource path; "Color"/"Shader"/"Transparent": a material of its own.
 void ReadMaterial(RenderComponent& c, PrefabFields& f) {
-    if (f.Has("Material")) {
-        std::string path;
-        f.Read("Material", path);
-        if (auto why = Resources::CheckPath(path); !why.empty()) {
-            f.Error("Material", why);
-        } else if (auto m = Material::Load(c.GetEngine().GetResources(), c.GetEngine().GetLog(), path)) {
-            c.material = std::move(m);
-        } else {
-            f.Error("Material", "material '" + path + "' could not be loaded");
-        }
-    }
+    ReadMaterialField(f, "Material", c.GetEngine(), c.material);
     if (f.Has("Color") || f.Has("Shader") || f.Has("Transparent")) {
         auto m = std::make_shared<Material>(c.material ? *c.material : Material());
         f.Read("Color", m->color);

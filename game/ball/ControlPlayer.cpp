@@ -64,7 +64,11 @@ ControllBall* ControlPlayer::Controller() const {
     return _controlBall.Get();
 }
 
-engine::Rigidbody* ControlPlayer::Rigidbody() const { return GetComponent<engine::Rigidbody>(); }
+engine::Rigidbody* ControlPlayer::Rigidbody() const {
+    // Asked every physics step: looked up once, and again only if it went.
+    if (!_rigidbody) _rigidbody = GetComponent<engine::Rigidbody>();
+    return _rigidbody.Get();
+}
 
 bool ControlPlayer::StopMove() const {
     const ControllBall* c = Controller();
@@ -124,11 +128,12 @@ void ControlPlayer::SetToOriginalPos() {
         body->SetDrag(kResetDrag);
     }
     t.SetLocalScale(engine::Vector3{1});
-    t.SetPosition(_originalPosition);
-    t.SetRotation(engine::Quaternion{1, 0, 0, 0});
+    const engine::Quaternion identity{1, 0, 0, 0};
     if (body) {
-        body->SetPosition(_originalPosition);
-        body->SetRotation(engine::Quaternion{1, 0, 0, 0});
+        body->SetPosition(_originalPosition);  // the body moves its transform with it
+        body->SetRotation(identity);
+    } else {
+        t.SetPositionAndRotation(_originalPosition, identity);
     }
     if (RollTheBall* roll = GetObject().GetComponentInChildren<RollTheBall>(true)) roll->ResetRotation();
     BeOtherControl = false;

@@ -71,6 +71,7 @@ public:
 private:
     int _life = 0;
     mutable engine::ObjectRef<ControllBall> _controlBall;
+    mutable engine::ObjectRef<engine::Rigidbody> _rigidbody;
     engine::Vector3 _originalPosition{0};
     bool _stopMove = false;
     float _controlTimer = 0;

@@ -111,15 +111,19 @@ bool ControllBall::AimAllowed() const {
     return LevelManager::Instance()->LevelState() == ELevelState::Playing;
 }
 
-void ControllBall::CancelAim() {
+void ControllBall::HideShotVisuals() {
     if (DrawForce* f = drawForce.Get()) f->Clear();
     if (DrawForceCircle* c = drawForceCircle.Get()) c->Clear();
-    if (DrawDownPos* d = drawDownPos.Get()) d->Clear();
     DrawLineMgr::HideLine();
-    touchBall = false;
-    canAddForce = false;
     SetDragBassActive(false);
     if (engine::SceneObject* skin = skinTrans.Get()) skin->GetTransform().SetLocalScale(engine::Vector3{1});
+}
+
+void ControllBall::CancelAim() {
+    HideShotVisuals();
+    if (DrawDownPos* d = drawDownPos.Get()) d->Clear();
+    touchBall = false;
+    canAddForce = false;
 }
 
 void ControllBall::Update() {
@@ -177,11 +181,7 @@ void ControllBall::Update() {
             }
             if (DrawForce* f = drawForce.Get()) f->SetPosition1(ball, cursor, a, b);
         } else {
-            if (DrawForce* f = drawForce.Get()) f->Clear();
-            if (DrawForceCircle* fc = drawForceCircle.Get()) fc->Clear();
-            DrawLineMgr::HideLine();
-            SetDragBassActive(false);
-            if (skin) skin->GetTransform().SetLocalScale(engine::Vector3{1});
+            HideShotVisuals();  // the touch-down marker stays
         }
     }
     // 6. The release.
@@ -206,7 +206,6 @@ void ControllBall::FixedUpdate() {
         // Passed the next point since the last step (by distance, not by direction): snap.
         if (dist2(p, lastpos) > dist2(next.point, lastpos)) {
             body->SetPosition(next.point);
-            GetObject().GetTransform().SetPosition(next.point);
             if (next.dir != engine::Vector3{0}) {
                 const engine::Vector3 v = body->Velocity();
                 const float speed = glm::length(v);

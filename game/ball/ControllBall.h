@@ -79,6 +79,9 @@ public:
     void OnDestroy() override;
 
 private:
+    // The band, the ring, the line and the cursor off, the skin back to its size.
+    void HideShotVisuals();
+    // All of that, the touch-down marker too, and the drag forgotten.
     void CancelAim();
     engine::Rigidbody* Body();
     ControlPlayer* Player();

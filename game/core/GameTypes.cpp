@@ -1,10 +1,7 @@
 #include "game/core/GameTypes.h"
 
 #include "engine/Engine.h"
-#include "engine/render/Material.h"
-#include "engine/resources/Resources.h"
-#include "game/core/Const.h"
-#include "game/core/FirstSetup.h"
+#include "engine/render/RenderComponents.h"
 #include "game/ball/ControlPlayer.h"
 #include "game/ball/ControllBall.h"
 #include "game/ball/DrawDownPos.h"
@@ -14,13 +11,15 @@
 #include "game/ball/FightCamera.h"
 #include "game/ball/RollTheBall.h"
 #include "game/ball/SpeedCont.h"
+#include "game/core/Const.h"
+#include "game/core/FirstSetup.h"
 #include "game/core/Game.h"
 #include "game/core/LevelDataMono.h"
 #include "game/core/LevelManager.h"
-#include "game/level_objects/LevelTarget.h"
 #include "game/core/LevelPreLoadHandler.h"
 #include "game/core/LvRandomHandler.h"
 #include "game/effects/EffectTypes.h"
+#include "game/level_objects/LevelTarget.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/ui/UITypes.h"
 
@@ -33,16 +32,6 @@ void ReadLevelID(engine::PrefabFields& f, std::string_view name, LevelID& out) {
     f.Read(name, v);
     if (v.size() != 2) return f.Error(name, "expected [big level, sub level]");
     out = LevelID{v[0], v[1]};
-}
-
-void ReadMaterialPath(engine::Component& c, engine::PrefabFields& f, std::string_view name,
-                      std::shared_ptr<engine::Material>& out) {
-    if (!f.Has(name)) return;
-    std::string path;
-    f.Read(name, path);
-    if (auto why = engine::Resources::CheckPath(path); !why.empty()) return f.Error(name, why);
-    out = engine::Material::Load(c.GetEngine().GetResources(), c.GetEngine().GetLog(), path);
-    if (!out) f.Error(name, "material '" + path + "' could not be loaded");
 }
 
 }  // namespace
@@ -100,8 +89,8 @@ void RegisterGameTypes(engine::Engine& engine) {
         f.ReadPositive("DragFactor", c.DragFactor);
         f.ReadPositive("force", c.force);
         f.ReadPositive("radius", c.radius);
-        ReadMaterialPath(c, f, "forceMaterial", c.forceMaterial);
-        ReadMaterialPath(c, f, "lineMaterial", c.lineMaterial);
+        engine::ReadMaterialField(f, "forceMaterial", c.GetEngine(), c.forceMaterial);
+        engine::ReadMaterialField(f, "lineMaterial", c.GetEngine(), c.lineMaterial);
         const auto& colours = f.Raw("lineColor");
         if (colours.is_null()) return;
         if (!colours.is_array()) return f.Error("lineColor", "expected a list of {\"maxDis\": strength, \"color\": [r, g, b, a]}");

@@ -1,6 +1,7 @@
 #include "game/effects/EffectTypes.h"
 
 #include "engine/Engine.h"
+#include "engine/render/RenderComponents.h"
 #include "game/effects/FixedHighScreen.h"
 #include "game/effects/FogCam.h"
 #include "game/effects/SimpleShadowMap.h"
@@ -24,14 +25,9 @@ void RegisterEffectTypes(engine::Engine& engine) {
         f.ReadObject("baseParent", c.baseParent);
     }));
     check(r.Register<FogCam>("FogCam", [](FogCam& c, engine::PrefabFields& f) {
-        if (f.Has("m")) {
-            std::string path;
-            f.Read("m", path);
-            if (auto why = engine::Resources::CheckPath(path); !why.empty()) f.Error("m", why);
-            else if (auto mat = engine::Material::Load(c.GetEngine().GetResources(), c.GetEngine().GetLog(), path))
-                c.m = std::make_shared<engine::Material>(*mat);
-            else f.Error("m", "fog material '" + path + "' could not be loaded");
-        }
+        // A copy of its own: the fog pass writes its colour and distance into it.
+        if (std::shared_ptr<engine::Material> mat; engine::ReadMaterialField(f, "m", c.GetEngine(), mat))
+            c.m = std::make_shared<engine::Material>(*mat);
         f.Read("newColor", c.newColor);
         f.ReadPositive("distance", c.distance);
     }));

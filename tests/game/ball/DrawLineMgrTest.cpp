@@ -63,6 +63,13 @@ protected:
         return Box("Wall", Const::LayerName::LevelObj, tag, at, size, yaw);
     }
 
+    // Four walls around the ball: a room 5 x 4 inside.
+    void ClosedRoom() {
+        Wall({3, 0.5f, 0}, {1, 2, 20});
+        Wall({-3, 0.5f, 0}, {1, 2, 20});
+        Wall({0, 0.5f, 2.5f}, {20, 2, 1});
+        Wall({0, 0.5f, -2.5f}, {20, 2, 1});
+    }
     void Draw(const Vector3& dir, engine::Color colour = {1, 0, 0, 0.25f}) {
         DrawLineMgr::DrawLine(kBall, dir, kBallRadius, colour, path);
     }
@@ -146,11 +153,8 @@ TEST_F(DrawLineMgrTest, LongLineReflectsOffA45DegreeWallAndSpendsTheRestOfItsBud
 }
 
 TEST_F(DrawLineMgrTest, WallsAtEveryBounceGiveFiveSegmentsTheFifthNotReflected) {
-    // A closed room 5 x 4 around the ball; the aim avoids the corners.
-    Wall({3, 0.5f, 0}, {1, 2, 20});
-    Wall({-3, 0.5f, 0}, {1, 2, 20});
-    Wall({0, 0.5f, 2.5f}, {20, 2, 1});
-    Wall({0, 0.5f, -2.5f}, {20, 2, 1});
+    // A closed room, 5 x 4 inside, around the ball; the aim avoids the corners.
+    ClosedRoom();
     DrawLineMgr::SetLineState(true);
     Draw({1, 0, 0.37f});
     const auto shown = Shown();
@@ -176,10 +180,7 @@ TEST_F(DrawLineMgrTest, WallsAtEveryBounceGiveFiveSegmentsTheFifthNotReflected) 
 TEST_F(DrawLineMgrTest, BouncingLinesNeverLeaveAClosedRoom) {
     // Every aim around the circle, corners included: each bounce point stays inside the pen
     // and each drawing uses the whole budget of casts.
-    Wall({3, 0.5f, 0}, {1, 2, 20});
-    Wall({-3, 0.5f, 0}, {1, 2, 20});
-    Wall({0, 0.5f, 2.5f}, {20, 2, 1});
-    Wall({0, 0.5f, -2.5f}, {20, 2, 1});
+    ClosedRoom();
     DrawLineMgr::SetLineState(true);
     for (int deg = 0; deg < 360; deg += 5) {
         SCOPED_TRACE("aim " + std::to_string(deg) + " degrees");
@@ -242,10 +243,7 @@ TEST_F(DrawLineMgrTest, TriggerVolumeStopsTheLineLikeATarget) {
 }
 
 TEST_F(DrawLineMgrTest, HidingKeepsTheSegmentsAndTheNextDrawingShowsOnlyItsOwn) {
-    Wall({3, 0.5f, 0}, {1, 2, 20});
-    Wall({-3, 0.5f, 0}, {1, 2, 20});
-    Wall({0, 0.5f, 2.5f}, {20, 2, 1});
-    Wall({0, 0.5f, -2.5f}, {20, 2, 1});
+    ClosedRoom();
     DrawLineMgr::SetLineState(true);
     Draw({1, 0, 0.37f});
     ASSERT_EQ(Shown().size(), 5u);
