@@ -7,6 +7,7 @@
 #include "app/TraceWriter.h"
 #include "engine/Engine.h"
 #include "engine/app/App.h"
+#include "engine/app/GlDriverPreload.h"
 #include "engine/app/HeadlessApp.h"
 #include "game/core/GameTypes.h"
 
@@ -53,6 +54,9 @@ void ApplyPrefs(engine::KeyValueStore& store, const std::vector<PrefsAssignment>
 int main(int argc, char** argv) {
     AppOptions opts;
     if (auto exit = ParseCommandLine(argc, argv, opts)) return *exit;
+    // A window is coming: the GL driver loads meanwhile (see GlDriverPreload).
+    std::optional<engine::GlDriverPreload> glPreload;
+    if (!opts.headless || !opts.screenshot.empty()) glPreload.emplace();
 
     engine::EngineOptions eo;
     eo.headless = opts.headless;
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
         wo.screenshotFrame = opts.atFrame > 0 ? opts.atFrame : 1;
         wo.beforeFrame = beforeFrame;
         wo.afterFrame = afterFrame;
+        wo.endWithProcess = true;  // nothing opens a window after it
         wo.frames = opts.frames >= 0 ? opts.frames : (opts.headless ? wo.screenshotFrame : -1);
         if (auto font = engine.GetResources().Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) wo.fontFile = *font;
         auto app = engine::App::Create(engine, wo);

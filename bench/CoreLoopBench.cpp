@@ -4,6 +4,7 @@
 //    sphere casts that same path needs;
 //  - one whole headless frame with the ball in flight.
 
+#include "bench/GameSceneBoot.h"
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,7 +13,6 @@
 #include "game/ball/ControllBall.h"
 #include "game/ball/DrawLineMgr.h"
 #include "game/core/Const.h"
-#include "game/core/GameTypes.h"
 #include "game/core/LevelManager.h"
 #include "game/level_objects/LevelTarget.h"
 #include "game/platform/ScriptHooks.h"
@@ -24,25 +24,14 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using bench_support::kFrame;
 
 struct Game {
     std::unique_ptr<engine::Engine> engine;
     ControlPlayer* player = nullptr;
     ControllBall* control = nullptr;
 
-    Game() {
-        engine::EngineOptions o;
-        o.assetRoot = std::filesystem::path(SLINGFALL_SOURCE_DIR) / "assets";
-        engine = std::make_unique<engine::Engine>(o);
-        engine->GetLog().SetSink({});
-        RegisterGameTypes(*engine);
-        if (!engine->LoadScene("Scenes/Game")) throw std::runtime_error("the game scene did not load");
-        Frame();
-        engine->GetInput().QueuePointer(engine::PointerAction::Down, {540, 900});
-        Frame();
-        engine->GetInput().QueuePointer(engine::PointerAction::Up, {540, 900});
-        Frame();
+    Game() : engine(bench_support::StartGameScene()) {
         player = ControlPlayer::Instance();
         control = player->GetObject().GetComponent<ControllBall>();
         player->SetLife(1 << 20);

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/render/RenderComponents.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/ui/UIComponents.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ Engine::Engine(const EngineOptions& options)
     RegisterPhysicsComponents(_registry);
     RegisterRenderComponents(_registry);
     RegisterUIComponents(_registry);
+    RegisterTweenComponents(_registry);
     _input.SetScreenSize(options.screenWidth, options.screenHeight);
     _renderer->SetOutputSize(options.screenWidth, options.screenHeight);
     _resources.SetRoot(options.assetRoot);

@@ -35,6 +35,19 @@ double SecondsSinceProcessStart() {
     return uptime - startTicks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Sanitizer builds close everything at the end so their leak check sees only what is lost.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v && std::string_view(v) != "0";
@@ -120,6 +133,7 @@ App::~App() {
         if (auto* gl = dynamic_cast<GlRenderer*>(&_engine.GetRenderer())) (void)gl->SetupStatus();
         SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
         _engine.SetRenderer(nullptr);
+        if (_options.endWithProcess && !kLeakChecked) return;  // the context, window and video go with the process
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     }
     if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));

@@ -42,6 +42,11 @@ struct WindowOptions {
     std::function<void(std::uint64_t frame)> afterFrame;
     // Called once the GL renderer is installed and before the first frame.
     std::function<void()> onReady;
+    // The process ends right after this App: the window, its GL context and SDL's video are
+    // left for the process's exit to close (destroying a software GL context takes tens of
+    // milliseconds). The renderer's objects still go; the engine shuts down as ever. Sanitizer
+    // builds close everything all the same, for their leak check.
+    bool endWithProcess = false;
 };
 
 class App {

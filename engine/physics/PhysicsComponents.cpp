@@ -4,11 +4,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CylinderCollider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/ComponentRegistry.h"
+
+#include <fmt/format.h>
 
 #include <cmath>
 
@@ -85,6 +88,27 @@ void ReadRoundShape(T& c, PrefabFields& f) {
     c.SetDirection(axis);
 }
 
+// An angle in degrees within lo..hi.
+void ReadDegrees(PrefabFields& f, std::string_view name, float& out, float lo, float hi) {
+    if (!f.Has(name)) return;
+    float v = out;
+    f.Read(name, v);
+    if (!FiniteFloat(f, name, v)) return;
+    if (v < lo || v > hi) return f.Error(name, fmt::format("expected degrees from {} to {}", lo, hi));
+    out = v;
+}
+
+// The fields every joint has: the connected body (a path from the prefab root), anchor, axis.
+void ReadJointBase(Joint& j, PrefabFields& f) {
+    f.ReadComponent("ConnectedBody", j.ConnectedBody);
+    ReadVector(f, "Anchor", j.Anchor);
+    Vector3 axis = j.Axis;
+    ReadVector(f, "Axis", axis);
+    if (!(glm::length(axis) > 1e-6f)) f.Error("Axis", "expected a direction, not [0, 0, 0]");
+    else j.Axis = axis;
+    f.Read("EnableCollision", j.EnableCollision);
+}
+
 }  // namespace
 
 void RegisterPhysicsComponents(ComponentRegistry& r) {
@@ -139,6 +163,25 @@ void RegisterPhysicsComponents(ComponentRegistry& r) {
         if (const std::string why = MeshCollider::CheckPoints(points); !why.empty()) return f.Error("Points", why);
         c.SetPoints(std::move(points));
     }));
+    check(r.Register<HingeJoint>("HingeJoint", [](HingeJoint& j, PrefabFields& f) {
+        ReadJointBase(j, f);
+        // Limits given mean limits used, unless UseLimits says otherwise.
+        j.UseLimits = f.Has("LowLimit") || f.Has("HighLimit");
+        f.Read("UseLimits", j.UseLimits);
+        float low = j.LowLimit, high = j.HighLimit;
+        ReadDegrees(f, "LowLimit", low, -180, 180);
+        ReadDegrees(f, "HighLimit", high, -180, 180);
+        if (low > high) return f.Error("HighLimit", "expected HighLimit >= LowLimit");
+        j.LowLimit = low;
+        j.HighLimit = high;
+    }));
+    check(r.Register<ConeTwistJoint>("ConeTwistJoint", [](ConeTwistJoint& j, PrefabFields& f) {
+        ReadJointBase(j, f);
+        ReadDegrees(f, "SwingSpan1", j.SwingSpan1, 0, 180);
+        ReadDegrees(f, "SwingSpan2", j.SwingSpan2, 0, 180);
+        ReadDegrees(f, "TwistSpan", j.TwistSpan, 0, 180);
+    }));
+    check(r.Register<FixedJoint>("FixedJoint", ReadJointBase));
 }
 
 }  // namespace engine

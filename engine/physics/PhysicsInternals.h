@@ -4,6 +4,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ObjectRef.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -24,6 +26,7 @@ inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x()
 
 struct BodyState;
 struct ColliderState;
+struct JointState;
 
 enum class RecordKind { Body, Static, Trigger };
 
@@ -67,6 +70,20 @@ struct BodyState {
     Vector3 lastPosition{0};
     float belowSleepTime = 0;     // seconds the energy stayed below the threshold
     btRigidBody* Body() const { return static_cast<btRigidBody*>(record.object.get()); }
+};
+
+// A Joint's Bullet side. The frames are the anchor in each body's frame (origin the body's
+// centre, axes its rotation), fixed when the joint is first built and kept across rebuilds of
+// either body; they are taken again after the joint or a body has left the world.
+struct JointState {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;  // in the world while set
+    BodyState* a = nullptr;                       // this object's body, while built
+    BodyState* b = nullptr;                       // the connected body, while built
+    ObjectRef<Rigidbody> connected;               // what the frames were taken against
+    btTransform frameA, frameB;
+    bool framesValid = false;
+    std::string lastError;                        // logged once until the problem changes
 };
 
 // A contact pair, record ids ordered (a < b).
@@ -115,6 +132,8 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyState>> bodies;          // in order of entry
     std::vector<BodyState*> writeOrder;                        // parents before children
     std::vector<std::unique_ptr<ColliderState>> colliders;  // in order of entry
+    std::vector<std::unique_ptr<JointState>> joints;        // in order of entry
+    bool jointOrderDirty = false;  // a constraint was added: re-add all in joint order
     std::uint32_t nextId = 1;
     std::uint32_t matrix[PhysicsWorld::kLayerCount];
     bool dirty = false;
@@ -136,6 +155,14 @@ struct WorldImpl {
     void Reattach(ColliderState& c, BodyState* newBody);
     BodyState* NearestBody(const SceneObject& o, const Rigidbody* except) const;
     BodyState* Find(const Rigidbody& rb) const;
+
+    // Joints: constraints are taken out before a body they hold is rebuilt or removed, and
+    // built (or rebuilt) after the bodies, in the order the joints entered the world.
+    void DetachJoints(const BodyState& b, bool forgetFrames);
+    void DestroyConstraint(JointState& j);
+    void BuildJoints();
+    bool BuildJoint(JointState& j);
+    void JointError(JointState& j, const std::string& reason);
 
     // Stepping.
     void SyncIn(float dt);

@@ -98,6 +98,10 @@ WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o) {
 
 WorldImpl::~WorldImpl() {
     // Components normally leave before the world goes; whatever is left is taken out here.
+    for (auto& j : joints) {
+        if (j->joint) j->joint->_state = nullptr;
+        if (j->constraint) world.removeConstraint(j->constraint.get());
+    }
     for (auto& c : colliders) {
         if (c->collider) c->collider->_state = nullptr;
         if (c->standalone) RemoveFromBullet(*c->standalone);
@@ -410,10 +414,14 @@ void WorldImpl::Flush() {
             if (c->standalone) c->standalone->dirty = true;
             else if (c->body) c->body->record.dirty = true;
         }
+    // A joint's constraint must not outlive the btRigidBody it holds: out before the rebuild.
+    for (auto& b : bodies)
+        if (b->record.dirty) DetachJoints(*b, false);
     for (auto& b : bodies)
         if (b->record.dirty) BuildBody(*b);
     for (auto& c : colliders)
         if (c->standalone && c->standalone->dirty) BuildStandalone(*c);
+    BuildJoints();
     if (orderDirty) {
         writeOrder.clear();
         for (auto& b : bodies) {
@@ -696,6 +704,7 @@ void PhysicsWorld::Step(float dt) {
                 body->setDamping(BulletDamping(b->rigidbody->Drag(), dt), BulletDamping(b->rigidbody->AngularDrag(), dt));
     }
     w.Flush();
+    w.BuildJoints();  // joints waiting for a body, or whose connected body changed
     w.SyncIn(dt);
     w.world.stepSimulation(dt, 1, dt);
     ++w.steps;
@@ -954,6 +963,7 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
         rb._velocity = FromBt(body->getLinearVelocity());
         rb._angularVelocity = FromBt(body->getAngularVelocity());
     }
+    w.DetachJoints(*b, true);
     w.DropRecord(b->record);
     rb._state = nullptr;
     const auto solids = b->solids;

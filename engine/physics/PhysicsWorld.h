@@ -30,6 +30,7 @@ class Log;
 class Scene;
 class Rigidbody;
 class Collider;
+class Joint;
 namespace physics_detail {
 struct WorldImpl;
 }
@@ -76,6 +77,7 @@ public:
     std::size_t ColliderCount() const;  // colliders in the world
     std::size_t ObjectCount() const;    // Bullet collision objects (bodies, statics, triggers)
     std::uint64_t StepCount() const;
+    std::size_t JointCount() const;     // joint constraints in the world (built and active)
 
     // --- internal: called by Rigidbody and Collider ------------------------------------------
     void Add(Rigidbody& body);
@@ -85,6 +87,9 @@ public:
     void ShapeChanged(Collider& collider);
     void TriggerChanged(Collider& collider);
     void BodyChanged(Rigidbody& body);  // kinematic switch, mass, constraints
+    void Add(Joint& joint);
+    void Remove(Joint& joint);
+    void JointChanged(Joint& joint);    // rebuilt from the current poses before the next step
     // Builds what is pending (new bodies, shape changes) and pushes this body's transform if
     // game code moved it, so reads and forces act on the current state.
     void Prepare(Rigidbody& body);
@@ -97,7 +102,8 @@ private:
 };
 
 // Registers "Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider",
-// "CylinderCollider" and "MeshCollider" with their prefab fields.
+// "CylinderCollider", "MeshCollider", "HingeJoint", "ConeTwistJoint" and "FixedJoint" with their
+// prefab fields.
 class ComponentRegistry;
 void RegisterPhysicsComponents(ComponentRegistry& registry);
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +93,10 @@ public:
     };
     Mark GetMark() const;
     void Rewind(const Mark& mark);
+    // The vertices added since `mark`, to rework in place (UI mesh effects).
+    std::span<UiVertex> VerticesSince(const Mark& mark) {
+        return mark.vertices <= _vertices.size() ? std::span<UiVertex>(_vertices).subspan(mark.vertices) : std::span<UiVertex>();
+    }
 
     // Ends the frame: the lists become the last frame's record and are empty for the next one.
     void EndFrame();

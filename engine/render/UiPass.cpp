@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MeshModifier.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -40,6 +41,21 @@ float WidgetScale(const Graphic& g, const Rect& drawn) {
     return 1;
 }
 
+// The mesh effects on a graphic's object rework the vertices it just added, seen in canvas units.
+void ApplyMeshEffects(const Graphic& g, Batch2D& batch, const Batch2D::Mark& from, Vector2 pixels) {
+    if (!HasMeshModifiers(g)) return;
+    const Vector2 k = pixels.x > 0 && pixels.y > 0 ? pixels : Vector2(1);
+    const std::span<UiVertex> drawn = batch.VerticesSince(from);
+    std::vector<UIVertex> mesh(drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) mesh[i] = {drawn[i].position / k, drawn[i].color, drawn[i].uv};
+    ApplyMeshModifiers(g, mesh);
+    for (std::size_t i = 0; i < drawn.size() && i < mesh.size(); ++i) {
+        if (mesh[i].position != drawn[i].position / k) drawn[i].position = mesh[i].position * k;
+        drawn[i].color = mesh[i].color;
+        drawn[i].uv = mesh[i].uv;
+    }
+}
+
 }  // namespace
 
 void UiPass::Draw(const std::vector<Canvas*>& canvases, Batch2D& batch, FontAtlas* font, Vector2 outputScale) {
@@ -63,6 +79,7 @@ void UiPass::Draw(const std::vector<Canvas*>& canvases, Batch2D& batch, FontAtla
             }
             if (!(color.a > 0) || !Finite(item.rect)) continue;  // invisible blockers draw nothing
             if (item.clipped) batch.PushClip(ToPixels(item.clip, pixels));
+            const Batch2D::Mark meshStart = batch.GetMark();
             if (const auto* image = dynamic_cast<const Image*>(&g)) {
                 DrawImage(*image, item, batch, pixels, color);
             } else if (const auto* raw = dynamic_cast<const RawImage*>(&g)) {
@@ -70,6 +87,7 @@ void UiPass::Draw(const std::vector<Canvas*>& canvases, Batch2D& batch, FontAtla
             } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
                 if (font) DrawText(*text, item, batch, *font, pixels, color);
             }
+            ApplyMeshEffects(g, batch, meshStart, pixels);
             if (item.clipped) batch.PopClip();
         }
     }

@@ -84,7 +84,14 @@ bool Animator::Play(std::string_view name) {
     if (state.fromRotation) t.SetLocalEulerAngles(_restEuler + Vector3(0, 0, *state.fromRotation));
     if (state.fromOffset) t.SetLocalPosition(_restPosition + *state.fromOffset);
     if (state.scale) setup(tweens.ScaleTo(obj, _restScale * *state.scale, state.duration));
-    if (state.rotation) setup(tweens.LocalEulerTo(obj, _restEuler + Vector3(0, 0, *state.rotation), state.duration));
+    // The angle is tweened as a number added to the rest pose, so a sway from -3 to 3 degrees
+    // turns 6 degrees and not the long way round through Euler angles read back in 0..360.
+    if (state.rotation) {
+        const Quaternion rest = math::Euler(_restEuler);
+        setup(tweens.Float(state.fromRotation.value_or(0.0f), *state.rotation, state.duration, [this, rest](float deg) {
+            GetTransform().SetLocalRotation(rest * glm::angleAxis(glm::radians(deg), Vector3(0, 0, 1)));
+        }));
+    }
     if (state.offset) setup(tweens.LocalMoveTo(obj, _restPosition + *state.offset, state.duration));
     return true;
 }

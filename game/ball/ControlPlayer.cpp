@@ -7,7 +7,9 @@
 #include "engine/render/TextMesh.h"
 #include "game/ball/ControllBall.h"
 #include "game/ball/RollTheBall.h"
+#include "game/core/Const.h"
 #include "game/core/LevelManager.h"
+#include "game/level_objects/EffectPoolManager.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/CommonFunction.h"
 
@@ -184,10 +186,14 @@ void ControlPlayer::FixedUpdate() {
     if (stopped) SetStopMove();
 }
 
-void ControlPlayer::OnCollisionEnter(const engine::Collision& /*collision*/) {
+void ControlPlayer::OnCollisionEnter(const engine::Collision& collision) {
     _noneCollisionTimer = 0;
-    // (The vibration pulse, the wall sounds and the hit-wall effect join with sound and the
-    // effect pools.)
+    // (The vibration pulse and the wall sounds join with sound and vibration.)
+    if (!collision.object || collision.contacts.empty()) return;
+    if (!collision.object->CompareTag(Const::Tags::BounceWall) && !collision.object->CompareTag(Const::Tags::NormalWall))
+        return;
+    if (EffectPoolManager* effects = EffectPoolManager::Instance())
+        effects->ShowHitWallEffect(collision.contacts.front().point);
 }
 
 void ControlPlayer::OnTriggerEnter(engine::Collider& /*other*/) { _noneCollisionTimer = 0; }

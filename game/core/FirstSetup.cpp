@@ -5,6 +5,8 @@
 #include "game/core/Game.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
+#include "game/economy/KeyManager.h"
+#include "game/economy/LuckyGiftManager.h"
 #include "game/economy/PlayerData.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/ui/UIManager.h"
@@ -33,6 +35,10 @@ void FirstSetup::RunStartupSequence() {
     PlayerData::Instance().Initialize();
     // 6. The level manager with both level-id handlers; state None.
     if (LevelManager* levels = LevelManager::Instance()) levels->Initialize();
+    // 12. Keys and level boxes: counters, host frequencies; the key bag's counter.
+    KeyManager::Instance().Initialize();
+    // 13. The lucky gift's progress, counting normal wins from here on.
+    LuckyGiftManager::Instance().Initialize();
     // 14. The always-present screens, in this order.
     if (UIManager* ui = UIManager::Instance())
         for (const char* name : {"MenuUI", "KeyBagUI", "SettingUI", "DiamondUI", "HintUI"}) ui->Open(name);

@@ -19,7 +19,31 @@
 #include "game/core/LevelPreLoadHandler.h"
 #include "game/core/LvRandomHandler.h"
 #include "game/effects/EffectTypes.h"
+#include "game/effects/Gradient.h"
+#include "game/effects/GradientByMat.h"
+#include "game/effects/GradientObj.h"
+#include "game/level_objects/EffectPoolManager.h"
+#include "game/level_objects/GameObjPoolCleaner.h"
+#include "game/level_objects/PooledEffect.h"
+#include "game/level_objects/LevelBox.h"
+#include "game/level_objects/LevelDiamond.h"
+#include "game/level_objects/LevelKey.h"
+#include "game/level_objects/HumanoidObjPart.h"
+#include "game/level_objects/LevelBuildingChild.h"
+#include "game/level_objects/LevelBuildingParent.h"
 #include "game/level_objects/LevelTarget.h"
+#include "game/level_objects/LevelTargetMan.h"
+#include "game/level_objects/Accelerator.h"
+#include "game/level_objects/Bomb.h"
+#include "game/level_objects/BounceWall.h"
+#include "game/level_objects/CollisionColor.h"
+#include "game/level_objects/CollisionKillTween.h"
+#include "game/level_objects/CutIntoPieces.h"
+#include "game/level_objects/DominoTorque.h"
+#include "game/level_objects/LevelGate.h"
+#include "game/level_objects/NormalWall.h"
+#include "game/level_objects/TransGate.h"
+#include "game/level_objects/Whirlpool.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/ui/UITypes.h"
 
@@ -74,12 +98,17 @@ void RegisterGameTypes(engine::Engine& engine) {
         if (difficulty < 0 || difficulty > 4) return f.Error("levelDifficulty", "expected 0 (bonus) to 4");
         c.levelDifficulty = static_cast<ELevelDifficulty>(difficulty);
     }));
-    check(r.Register<LevelTarget>("LevelTarget", [](LevelTarget& c, engine::PrefabFields& f) {
-        f.Read("IsMovable", c.IsMovable);
-        f.Read("DieDisappear", c.DieDisappear);
-        f.Read("DeathColor", c.DeathColor);
+    // Pickups (pool templates): their renderer is optional and found below them when not named.
+    check(r.Register<LevelDiamond>("LevelDiamond", [](LevelDiamond& c, engine::PrefabFields& f) {
         f.ReadComponent("Renderer", c.Renderer);
     }));
+    check(r.Register<LevelKey>("LevelKey", [](LevelKey& c, engine::PrefabFields& f) { f.ReadComponent("Renderer", c.Renderer); }));
+    check(r.Register<LevelBox>("LevelBox", [](LevelBox& c, engine::PrefabFields& f) { f.ReadComponent("Renderer", c.Renderer); }));
+    check(r.Register<LevelTarget>("LevelTarget", ReadTargetFields));
+    check(r.Register<LevelBuildingChild>("LevelBuildingChild", ReadBuildingChildFields));
+    check(r.Register<LevelBuildingParent>("LevelBuildingParent", ReadBuildingParentFields));
+    check(r.Register<LevelTargetMan>("LevelTargetMan", ReadTargetManFields));
+    check(r.Register<HumanoidObjPart>("HumanoidObjPart"));
     check(r.Register<ControlPlayer>("ControlPlayer", [](ControlPlayer& c, engine::PrefabFields& f) {
         f.ReadPositive("MaxSpeed", c.MaxSpeed);
         f.ReadObject("Gobj_SkillTailParent", c.Gobj_SkillTailParent);
@@ -138,8 +167,92 @@ void RegisterGameTypes(engine::Engine& engine) {
     check(r.Register<DrawForce>("DrawForce", [](DrawForce& c, engine::PrefabFields& f) {
         f.ReadPositive("pointSpace", c.pointSpace);
     }));
+    // Pools and colour fades: template fields are prefab paths; OriginMat a material path.
+    check(r.Register<EffectPoolManager>("EffectPoolManager", [](EffectPoolManager& c, engine::PrefabFields& f) {
+        const std::pair<const char*, std::string*> fields[] = {
+            {"TargetEffect", &c.TargetEffect}, {"BombEffect", &c.BombEffect}, {"HitWallEffect", &c.HitWallEffect},
+            {"DiamondEffect", &c.DiamondEffect}, {"DiamondObj", &c.DiamondObj}, {"KeyObj", &c.KeyObj},
+            {"KeyEff", &c.KeyEff}, {"LvBoxObj", &c.LvBoxObj}};
+        for (const auto& [name, field] : fields) f.Read(name, *field);
+    }));
+    check(r.Register<GameObjPoolCleaner>("GameObjPoolCleaner"));
+    check(r.Register<PooledEffect>("PooledEffect", [](PooledEffect& c, engine::PrefabFields& f) {
+        f.Read("GrowFrom", c.GrowFrom);
+        f.Read("GrowTo", c.GrowTo);
+        f.Read("GrowTime", c.GrowTime);
+        if (!(c.GrowTime >= 0)) f.Error("GrowTime", "expected seconds, 0 or more");
+        f.Read("FadeOut", c.FadeOut);
+    }));
+    check(r.Register<GradientByMat>("GradientByMat", [](GradientByMat& c, engine::PrefabFields& f) {
+        engine::ReadMaterialField(f, "OriginMat", c.GetEngine(), c.OriginMat);
+        f.Read("FramePerSecond", c.FramePerSecond);
+        if (c.FramePerSecond < 1) f.Error("FramePerSecond", "expected 1 or more steps per second");
+    }));
+    check(r.Register<GradientObj>("GradientObj"));
+    // The vertical gradient of a UI element (layouts): colours [r, g, b, a], each 0..1.
+    check(r.Register<Gradient>("Gradient", [](Gradient& c, engine::PrefabFields& f) {
+        for (auto [name, out] : {std::pair{"topColor", &c.topColor}, std::pair{"bottomColor", &c.bottomColor}}) {
+            engine::Color v = *out;
+            f.Read(name, v);
+            for (float ch : {v.r, v.g, v.b, v.a})
+                if (!(ch >= 0 && ch <= 1)) {
+                    f.Error(name, "expected [r, g, b] or [r, g, b, a] with each channel 0..1");
+                    v = *out;
+                    break;
+                }
+            *out = v;
+        }
+    }));
     check(r.Register<DrawDownPos>("DrawDownPos"));
     check(r.Register<DrawForceCircle>("DrawForceCircle"));
+    // Props, movers and gates.
+    check(r.Register<Accelerator>("Accelerator", [](Accelerator& c, engine::PrefabFields& f) {
+        f.Read("Force", c.Force);
+        f.ReadComponent("Renderer", c.Renderer);
+    }));
+    check(r.Register<Bomb>("Bomb", [](Bomb& c, engine::PrefabFields& f) {
+        f.Read("Radius", c.Radius);  // 0 or less is warned about at creation
+        f.Read("Power", c.Power);
+        f.Read("HPower", c.HPower);
+        f.ReadComponent("Renderer", c.Renderer);
+    }));
+    check(r.Register<BounceWall>("BounceWall", [](BounceWall& c, engine::PrefabFields& f) {
+        f.ReadPositive("MaxSpeed", c.MaxSpeed);
+        f.Read("Bounce", c.Bounce);
+        if (!(c.Bounce >= 0)) f.Error("Bounce", "expected a factor of 0 or more");
+        f.Read("BounceTime", c.BounceTime);
+        if (c.BounceTime < 0) f.Error("BounceTime", "expected a contact count, 0 or more");
+        f.ReadComponent("Renderer", c.Renderer);
+    }));
+    check(r.Register<NormalWall>("NormalWall", [](NormalWall& c, engine::PrefabFields& f) {
+        f.Read("Bounce", c.Bounce);
+        if (!(c.Bounce >= 0)) f.Error("Bounce", "expected a factor of 0 or more");
+        f.ReadComponent("Renderer", c.Renderer);
+    }));
+    check(r.Register<DominoTorque>("DominoTorque"));
+    check(r.Register<CollisionColor>("CollisionColor", [](CollisionColor& c, engine::PrefabFields& f) {
+        engine::ReadMaterialField(f, "Collision", c.GetEngine(), c.Collision);
+    }));
+    check(r.Register<CollisionKillTween>("CollisionKillTween", [](CollisionKillTween& c, engine::PrefabFields& f) {
+        f.ReadObjects("NeedToKillTweenObjs", c.NeedToKillTweenObjs);
+    }));
+    check(r.Register<class CutIntoPieces>("CutIntoPieces", [](class CutIntoPieces& c, engine::PrefabFields& f) {
+        f.Read("PieceCount", c.PieceCount);
+        for (int i = 0; i < 3; ++i)
+            if (!(c.PieceCount[i] >= 1) || c.PieceCount[i] != std::floor(c.PieceCount[i]))
+                return f.Error("PieceCount", "expected three whole numbers of at least 1");
+        f.Read("HasCut", c.HasCut);
+    }));
+    check(r.Register<TransGate>("TransGate", [](TransGate& c, engine::PrefabFields& f) {
+        f.ReadComponent("RelativeGate", c.RelativeGate);
+        f.Read("Direction", c.Direction);
+        if (!(glm::length(c.Direction) > 1e-6f)) f.Error("Direction", "expected a direction that is not zero");
+        f.ReadComponent("Renderer", c.Renderer);
+    }));
+    check(r.Register<Whirlpool>("Whirlpool"));
+    check(r.Register<LevelGate>("LevelGate", [](LevelGate& c, engine::PrefabFields& f) {
+        f.ReadComponent("Renderer", c.Renderer);
+    }));
     RegisterUITypes(engine);
     RegisterEffectTypes(engine);
 }

@@ -5,6 +5,13 @@
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
 #include "game/core/TextSplit.h"
+#include "game/economy/KeyManager.h"
+#include "game/level_objects/Bomb.h"
+#include "game/level_objects/EffectPoolManager.h"
+#include "game/level_objects/LevelBox.h"
+#include "game/level_objects/LevelDiamond.h"
+#include "game/level_objects/LevelGate.h"
+#include "game/level_objects/LevelKey.h"
 #include "game/level_objects/LevelTarget.h"
 
 #include <charconv>
@@ -14,11 +21,12 @@ void LevelDataMono::Awake() {
     _levelManager = LevelManager::Instance();
     LevelTargets.clear();
     for (LevelTarget* t : GetObject().GetComponentsInChildren<LevelTarget>(true)) LevelTargets.emplace_back(t);
+    LevelBombs.clear();
+    for (Bomb* b : GetObject().GetComponentsInChildren<Bomb>(true)) LevelBombs.emplace_back(b);
     if (LevelManager* lm = _levelManager.Get())
         _stateHandle = lm->OnLevelStateChange.Subscribe(this, &LevelDataMono::OnLevelStateChange);
-    // A level with a goal gate among its objects is won through the gate; the gate joins
-    // with the level objects.
-    LevelType = ELevelType::Normal;
+    // A level with a goal gate among its objects is won through the gate.
+    LevelType = GetObject().GetComponentsInChildren<LevelGate>(true).empty() ? ELevelType::Normal : ELevelType::ShootGate;
 }
 
 void LevelDataMono::OnDestroy() {
@@ -43,19 +51,117 @@ void LevelDataMono::OnLevelStateChange(ELevelState state) {
     // Wake the targets; each registers itself with the level manager.
     for (auto& t : LevelTargets)
         if (t) t->WakeUp();
-    // The diamonds along one path, and a key or a level box, are placed here once the pickups
-    // and their pools exist.
+    if (!EffectPoolManager::Instance()) {
+        GetEngine().GetLog().Error("LevelDataMono {}: no EffectPoolManager; no diamonds, key or level box placed",
+                                   GetObject().Name());
+    } else {
+        PlaceDiamonds();
+        PlaceKeyOrBox();
+    }
     if (LevelManager* lm = _levelManager.Get(); lm && _stateHandle) lm->OnLevelStateChange.Unsubscribe(_stateHandle);
     _stateHandle = {};
 }
 
-// Nothing is placed on a level until the pickups exist, so there is nothing to hand back yet;
-// the level manager already calls these before it removes a level.
-void LevelDataMono::RecycleDiamonds() {}
+void LevelDataMono::PlaceDiamonds() {
+    std::vector<engine::SceneObject*> paths;
+    for (const auto& p : data.DiamondPath)
+        if (engine::SceneObject* path = p.Get()) paths.push_back(path);
+    if (paths.empty()) return;
+    engine::Engine& e = GetEngine();
+    engine::SceneObject* path = paths[static_cast<std::size_t>(e.GetRandom().Range(0, static_cast<int>(paths.size())))];
+    if (path->ChildCount() == 0) {
+        e.GetLog().Warning("LevelDataMono {}: diamond path {} has no markers; no diamonds placed", GetObject().Name(),
+                           path->Name());
+        return;
+    }
+    EffectPoolManager* pools = EffectPoolManager::Instance();
+    SmallLevelDiamonds.emplace();
+    SmallLevelDiamonds->reserve(path->ChildCount());
+    for (std::size_t i = 0; i < path->ChildCount(); ++i) {
+        engine::SceneObject* obj = pools->GetDiamondObjInstance(path->Child(i)->GetTransform().Position());
+        LevelDiamond* diamond = obj ? obj->GetComponent<LevelDiamond>() : nullptr;
+        if (!diamond) {
+            e.GetLog().Error("LevelDataMono {}: the diamond pool gave {}; {} of {} diamonds placed", GetObject().Name(),
+                             obj ? "an object without LevelDiamond" : "nothing", i, path->ChildCount());
+            if (obj) pools->RecycleDiamondObjInstance(obj);
+            return;
+        }
+        diamond->IsRecycle = false;
+        SmallLevelDiamonds->emplace_back(diamond);
+        e.GetTweens().KillAll(*obj);
+        obj->GetTransform().SetLocalScale(engine::Vector3(0));
+        e.GetTweens().ScaleTo(*obj, 1.0f, DiamondGrowSeconds).SetEase(engine::Ease::OutBack);
+    }
+}
 
-void LevelDataMono::RecycleKey() { RecycleBox(); }
+void LevelDataMono::PlaceKeyOrBox() {
+    KeyManager& keys = KeyManager::Instance();
+    EffectPoolManager* pools = EffectPoolManager::Instance();
+    engine::SceneObject* keyPos = data.KeyPos.Get();
+    auto failed = [&](const char* what) {
+        GetEngine().GetLog().Error("LevelDataMono {}: the {} pool gave no {}; none placed", GetObject().Name(), what, what);
+    };
+    // The key manager is asked even on levels without a key place: its counters advance there too.
+    if (keys.TimeToSpawn_Box()) {
+        if (!keyPos) return;
+        engine::SceneObject* obj = pools->GetLvBoxObjInstance(keyPos->GetTransform());
+        LevelBox* box = obj ? obj->GetComponent<LevelBox>() : nullptr;
+        if (!box) {
+            // The counter stays due, so the next level with a key place gets the box.
+            if (obj) pools->RecycleLvBoxObjInstance(obj);
+            return failed("level box");
+        }
+        keys.ResetCurLvCount_Box();
+        box->IsRecycle = false;
+        _curLevelBox = box;
+        return;
+    }
+    if (!keys.TimeToSpawn_Key() || !keyPos) return;
+    engine::SceneObject* obj = pools->GetKeyObjInstance(keyPos->GetTransform());
+    LevelKey* key = obj ? obj->GetComponent<LevelKey>() : nullptr;
+    if (!key) {
+        if (obj) pools->RecycleKeyObjInstance(obj);
+        return failed("key");
+    }
+    keys.ResetCurLvCount_Key();
+    key->IsRecycle = false;
+    _curLevelKey = key;
+}
 
-void LevelDataMono::RecycleBox() {}
+LevelKey* LevelDataMono::CurLevelKey() const { return _curLevelKey.Get(); }
+LevelBox* LevelDataMono::CurLevelBox() const { return _curLevelBox.Get(); }
+
+void LevelDataMono::RecycleDiamonds() {
+    if (!SmallLevelDiamonds) return;
+    EffectPoolManager* pools = EffectPoolManager::Instance();
+    for (auto& ref : *SmallLevelDiamonds) {
+        LevelDiamond* d = ref.Get();
+        if (!d || d->IsRecycle) continue;
+        d->IsRecycle = true;
+        if (pools) pools->RecycleDiamondObjInstance(&d->GetObject());
+        else d->GetObject().SetActive(false);
+    }
+    SmallLevelDiamonds.reset();
+}
+
+void LevelDataMono::RecycleKey() {
+    if (LevelKey* key = _curLevelKey.Get(); key && !key->IsRecycle) {
+        key->IsRecycle = true;
+        if (EffectPoolManager* pools = EffectPoolManager::Instance()) pools->RecycleKeyObjInstance(&key->GetObject());
+        else key->GetObject().SetActive(false);
+    }
+    _curLevelKey.Reset();
+    RecycleBox();
+}
+
+void LevelDataMono::RecycleBox() {
+    if (LevelBox* box = _curLevelBox.Get(); box && !box->IsRecycle) {
+        box->IsRecycle = true;
+        if (EffectPoolManager* pools = EffectPoolManager::Instance()) pools->RecycleLvBoxObjInstance(&box->GetObject());
+        else box->GetObject().SetActive(false);
+    }
+    _curLevelBox.Reset();
+}
 
 namespace {
 

@@ -6,6 +6,10 @@
 //
 // A level object reacts to the first Playing that matches it only: the previous sub level,
 // still in view while the camera glides on, ignores the start of the next one.
+//
+// The pickups come from the effect pools and live at the scene root, not under the level; a
+// level whose content cannot be placed (a diamond path without markers, no pools) says so in
+// the log and is played without it.
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
@@ -13,9 +17,14 @@
 #include "game/core/ELevelState.h"
 #include "game/core/LevelData.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+class Bomb;
+class LevelBox;
+class LevelDiamond;
+class LevelKey;
 class LevelManager;
 class LevelTarget;
 
@@ -23,9 +32,15 @@ class LevelDataMono : public engine::Component {
 public:
     using engine::Component::Component;
 
+    // Seconds a placed diamond takes to grow from nothing to full size.
+    static constexpr float DiamondGrowSeconds = 0.5f;
+
     LevelData data;
     ELevelDifficulty levelDifficulty = ELevelDifficulty::Dif_1;
     std::vector<engine::ObjectRef<LevelTarget>> LevelTargets;
+    std::vector<engine::ObjectRef<Bomb>> LevelBombs;
+    // The diamonds placed for this level; none until they are placed, and again once returned.
+    std::optional<std::vector<engine::ObjectRef<LevelDiamond>>> SmallLevelDiamonds;
     ELevelType LevelType = ELevelType::Normal;
 
     void OnLevelStateChange(ELevelState state);
@@ -46,10 +61,18 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // The key or level box placed for this level (none when none was placed or it is back).
+    LevelKey* CurLevelKey() const;
+    LevelBox* CurLevelBox() const;
+
 private:
     void CollectDiamondPaths();
+    void PlaceDiamonds();
+    void PlaceKeyOrBox();
 
     engine::ObjectRef<LevelManager> _levelManager;
     engine::EventHandle _stateHandle;
+    engine::ObjectRef<LevelKey> _curLevelKey;
+    engine::ObjectRef<LevelBox> _curLevelBox;
     bool _started = false;
 };

@@ -11,6 +11,7 @@
 #include "game/core/LevelIDHandler_Challenge.h"
 #include "game/core/LevelIDHandler_Normal.h"
 #include "game/core/LevelPreLoadHandler.h"
+#include "game/effects/GradientByMat.h"
 #include "game/level_objects/LevelTarget.h"
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/TraceFields.h"
@@ -99,6 +100,7 @@ void LevelManager::LoadLevel(bool immediately) {
     _hitTargetList.clear();
     _hitTargetCount = 0;
     _levelPlayable = false;
+    if (GradientByMat::HasInstance()) GradientByMat::Instance()->RecycleMats();
     // 2. Test override.
     if (UseThisLvID) CurLvIDHandler->SetCurLevelID(ForceLevelID);
     // 3. A fresh instance of the source level.

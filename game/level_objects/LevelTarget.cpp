@@ -3,9 +3,19 @@
 #include "engine/Engine.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/PrefabFields.h"
 #include "game/core/Const.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
+#include "game/effects/GradientByMat.h"
+#include "game/level_objects/EffectPoolManager.h"
+
+void ReadTargetFields(LevelTarget& c, engine::PrefabFields& f) {
+    f.Read("IsMovable", c.IsMovable);
+    f.Read("DieDisappear", c.DieDisappear);
+    f.Read("DeathColor", c.DeathColor);
+    f.ReadComponent("Renderer", c.Renderer);
+}
 
 bool LevelTarget::SetUp() {
     const bool ok = LevelObject::SetUp();
@@ -13,6 +23,8 @@ bool LevelTarget::SetUp() {
     HitReasonIsPlayer = false;
     mLevelManager = LevelManager::Instance();
     if (InitColor) _originColor = InitColor->color;
+    _fadeParts.clear();
+    if (ok) _fadeParts.push_back({Renderer, _originColor});
     return ok;
 }
 
@@ -21,7 +33,10 @@ engine::Rigidbody* LevelTarget::Body() const { return _rigidbody.Get(); }
 void LevelTarget::WakeUp() {
     GetEngine().GetTasks().Invoke(*this, InitPosDelay, [this] { InitPos(); }, "InitPos");
     if (LevelManager* lm = mLevelManager.Get()) lm->RegisterTarget(this);
-    // (The death-colour fade is prepared here once the colour fades exist.)
+    if (GradientByMat* fades = GradientByMat::Instance())
+        for (const FadePart& part : _fadeParts)
+            if (engine::MeshRenderer* r = part.renderer.Get())
+                fades->PrepareGradient(r->GetObject(), part.from, DeathColor, _deathColorTimer);
     _isWakeUp = true;
 }
 
@@ -34,6 +49,10 @@ void LevelTarget::BeenHitByPlayer() {
     if (!_isWakeUp || HitReasonIsPlayer) return;
     HitReasonIsPlayer = true;
     IsHitting = true;
+    if (GradientByMat* fades = GradientByMat::Instance())
+        for (const FadePart& part : _fadeParts)
+            if (engine::MeshRenderer* r = part.renderer.Get())
+                fades->BeginGradient(*r, part.from, DeathColor, _deathColorTimer);
     Scheduler& s = Scheduler::Instance();
     s.AddTimer(_deathColorTimer, false, OnScheduler::Bind(this, &LevelTarget::FadeDone));
     if (mLevelManager) s.AddFrame(ReportFrames, false, OnScheduler::Bind(this, &LevelTarget::ReportHit));
@@ -48,8 +67,10 @@ void LevelTarget::ReportHit() {
 void LevelTarget::Die() {
     _isDie = true;
     if (LevelManager* lm = mLevelManager.Get()) lm->UnregisterTarget(this);
-    // (The burst effect joins with the effect pools.)
-    if (DieDisappear) GetObject().SetActive(false);
+    if (!DieDisappear) return;
+    if (EffectPoolManager* effects = EffectPoolManager::Instance())
+        effects->GetTargetEffectInstance(GetObject().GetTransform().Position());
+    GetObject().SetActive(false);
 }
 
 void LevelTarget::Update() {
@@ -71,7 +92,6 @@ void LevelTarget::Update() {
 
 void LevelTarget::OnCollisionEnter(const engine::Collision& collision) {
     if (!_isWakeUp || !collision.object) return;
-    // (The target sound plays here for touches of targets and of the ball.)
     if (collision.object->CompareTag(Const::Tags::Player)) {
         BeenHitByPlayer();
         return;

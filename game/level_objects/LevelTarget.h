@@ -4,13 +4,20 @@
 // touches it, when an already-hit target touches it, or when it is pushed more than 0.1 units
 // from its resting place. A hit is reported two frames later; 0.4 s after the hit the death
 // fade is complete, and once the target has come to rest (or 2 s more have passed, or it fell
-// out of the level) it dies: it unregisters and, normally, disappears.
+// out of the level) it dies: it unregisters and, normally, disappears in a burst.
+//
+// The fade steps the target's mesh renderer through the shared materials of GradientByMat,
+// prepared at wake-up; a target without a mesh renderer (warned at creation) still counts and
+// dies, it just does not fade.
 
 #include "engine/math/Math.h"
 #include "game/level_objects/ILevelSleepObj.h"
 #include "game/level_objects/LevelObject.h"
 
+#include <vector>
+
 namespace engine {
+class PrefabFields;
 class Rigidbody;
 }
 
@@ -57,4 +64,16 @@ protected:
     engine::Vector3 _originalPos{0};
     float _deathColorTimer = 0.4f;
     bool _isWakeUp = false;
+
+    // The renderers that fade to DeathColor, each from its own colour at creation: `Renderer`
+    // for a plain target, every part's renderer for a figure.
+    struct FadePart {
+        engine::ObjectRef<engine::MeshRenderer> renderer;
+        engine::Color from;
+    };
+    std::vector<FadePart> _fadeParts;
 };
+
+// The authored fields every kind of target shares ("IsMovable", "DieDisappear", "DeathColor",
+// "Renderer").
+void ReadTargetFields(LevelTarget& target, engine::PrefabFields& fields);

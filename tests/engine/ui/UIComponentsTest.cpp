@@ -9,6 +9,8 @@
 #include "tests/engine/ui/UITestScene.h"
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using testing_support::EngineTest;
@@ -64,6 +66,24 @@ TEST_F(UIComponentsTest, WidgetsReadTheirAuthoredState) {
     EXPECT_EQ(root->Find("Btn")->GetTransform().LocalEulerAngles().z, 0.0f) << "back to the rest pose";
     EXPECT_FALSE(anim->Play("dance"));
     EXPECT_TRUE(engine->GetLog().Contains("no state 'dance'", engine::LogLevel::Warning));
+}
+
+// A sway through the rest angle turns the short way: from -3 to 3 degrees, never further.
+TEST_F(UIComponentsTest, ARotationThroughTheRestAngleStaysWithinItsRange) {
+    auto r = Build(R"({"name": "Sway", "components": [{"type": "RectTransform"},
+        {"type": "Animator", "States": [{"name": "sway", "fromRotation": -3, "rotation": 3, "duration": 0.5, "ease": "Linear"}]}]})");
+    ASSERT_TRUE(r) << r.Error();
+    ASSERT_TRUE(r.Value()->GetComponent<engine::Animator>()->Play("sway"));
+    float lowest = 0, highest = 0;
+    for (int i = 0; i < 40; ++i) {
+        RunFrames(1);
+        float z = r.Value()->GetTransform().LocalEulerAngles().z;
+        if (z > 180) z -= 360;
+        lowest = std::min(lowest, z);
+        highest = std::max(highest, z);
+    }
+    EXPECT_GE(lowest, -3.01f);
+    EXPECT_NEAR(highest, 3.0f, 0.01f) << "ends on its target angle";
 }
 
 TEST_F(UIComponentsTest, BadLayoutsNameTheFileThePlaceAndTheReason) {

@@ -16,6 +16,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/VectorExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,9 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 
-constexpr float kEps = 1e-4f;
+constexpr float kEps = 1e-4f;  // the shared ExpectNear default
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float eps = kEps) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testing_support::ExpectNear;
 
 // Same rotation (q and -q are one rotation).
 void ExpectSameRotation(const Quaternion& actual, const Quaternion& expected) {

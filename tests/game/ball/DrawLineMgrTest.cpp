@@ -8,6 +8,7 @@
 #include "game/core/Const.h"
 #include "game/core/GameTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/VectorExpect.h"
 
 #include <limits>
 #include <string>
@@ -29,11 +30,7 @@ int ErrorLines(engine::Engine& e, std::string_view fragment) {
     return n;
 }
 
-void ExpectNear(const Vector3& a, const Vector3& b, float tol, const std::string& what) {
-    EXPECT_NEAR(a.x, b.x, tol) << what;
-    EXPECT_NEAR(a.y, b.y, tol) << what;
-    EXPECT_NEAR(a.z, b.z, tol) << what;
-}
+using testing_support::ExpectNear;
 
 class DrawLineMgrTest : public testing_support::EngineTest {
 protected:

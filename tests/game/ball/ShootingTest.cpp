@@ -5,6 +5,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ball/ControllBall.h"
 #include "game/ball/DrawLineMgr.h"
+#include "game/level_objects/EffectPoolManager.h"
+#include "game/level_objects/GameObjPool.h"
 #include "tests/support/GameScene.h"
 
 #include <gtest/gtest.h>
@@ -65,3 +67,22 @@ TEST_F(ShootingTest, TheLongLineHoldsTheBallOnItsPathThroughTheBounces) {
 }
 
 }  // namespace
+
+// The ball striking a wall leaves one spark on the floor where it struck; the floor and
+// the targets leave none.
+TEST_F(ShootingTest, AWallStrikeShowsOneSparkOnTheFloorBelowIt) {
+    Boot();
+    TapField();
+    GameObjPool* sparks = EffectPoolManager::Instance()->HitWallEffectPool();
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_EQ(sparks->SpawnedCount(), 0);
+    ASSERT_TRUE(Shoot(0, 2.0f)) << shootError;  // to the right wall
+    ASSERT_TRUE(RunUntil([&] { return sparks->SpawnedCount() > 0; }, 3)) << "no spark at the wall";
+    EXPECT_EQ(sparks->SpawnedCount(), 1);
+    const engine::SceneObject* spark = nullptr;
+    for (const auto& root : Scene().Roots())
+        if (root->Name() == "HitWallEffect" && root->ActiveInHierarchy()) spark = root.get();
+    ASSERT_NE(spark, nullptr) << "the spark is live at the scene root";
+    EXPECT_FLOAT_EQ(spark->GetTransform().Position().y, -0.51f);
+    EXPECT_GT(spark->GetTransform().Position().x, 5.0f) << "below the right wall's face";
+}

@@ -25,8 +25,31 @@ namespace {
 
 using testing_support::GameSceneTest;
 
+// Sub level 1-3 as these tests need it, whatever the shipped one holds: five plain targets far
+// from the ball's side-wall shots and nothing that would move them.
+constexpr const char* kPlainLevel13 = R"({"name": "Level_1_3", "components": [{"type": "LevelDataMono", "ID": [1, 3]}],
+  "children": [
+    {"name": "Floor", "tag": "LevelFloor", "layer": "StaticProp", "position": [0, -0.5, 0], "scale": [13, 1, 26],
+     "components": [{"type": "BoxCollider", "Size": [1, 1, 1]}]},
+    {"name": "Wall_L", "tag": "NormalWall", "layer": "LevelObj", "position": [-6.5, 0.5, 0], "scale": [1, 1, 26],
+     "components": [{"type": "BoxCollider", "Size": [1, 1, 1], "Bounciness": 0.6}]},
+    {"name": "Wall_R", "tag": "NormalWall", "layer": "LevelObj", "position": [6.5, 0.5, 0], "scale": [1, 1, 26],
+     "components": [{"type": "BoxCollider", "Size": [1, 1, 1], "Bounciness": 0.6}]},
+    {"name": "OriginalPosition", "position": [0, 0.5, -9]},
+    {"name": "T0", "tag": "LevelTarget", "layer": "LevelTarget", "position": [-1.6, 0.5, 5],
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "Size": [1, 1, 1]}, {"type": "MeshRenderer", "Mesh": "Box"}, {"type": "LevelTarget"}]},
+    {"name": "T1", "tag": "LevelTarget", "layer": "LevelTarget", "position": [0, 0.5, 5],
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "Size": [1, 1, 1]}, {"type": "MeshRenderer", "Mesh": "Box"}, {"type": "LevelTarget"}]},
+    {"name": "T2", "tag": "LevelTarget", "layer": "LevelTarget", "position": [1.6, 0.5, 5],
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "Size": [1, 1, 1]}, {"type": "MeshRenderer", "Mesh": "Box"}, {"type": "LevelTarget"}]},
+    {"name": "T3", "tag": "LevelTarget", "layer": "LevelTarget", "position": [0, 0.5, 8],
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "Size": [1, 1, 1]}, {"type": "MeshRenderer", "Mesh": "Box"}, {"type": "LevelTarget"}]},
+    {"name": "T4", "tag": "LevelTarget", "layer": "LevelTarget", "position": [0, 1.5, 8],
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "Size": [1, 1, 1]}, {"type": "MeshRenderer", "Mesh": "Box"}, {"type": "LevelTarget"}]}]})";
+
 class LevelFlowTest : public GameSceneTest {
 protected:
+    LevelFlowTest() { Overlay("Prefabs/Level/Level_1_3.json", kPlainLevel13); }
     void Subscribe() {
         LevelManager& lm = Levels();
         lm.OnNewBall.Subscribe([this] { ++newBalls; });
@@ -178,9 +201,10 @@ TEST_F(LevelFlowTest, TheDiamondLevelServesOneBallCannotBeLostAndShowsTheResult)
 TEST_F(LevelFlowTest, DistinctHitsCountUpARepeatIsWarnedAndAllHitWins) {
     Boot();
     Subscribe();
-    StartAt({1, 2});  // a stack of three
+    StartAt({1, 3});  // five targets
     LevelManager& lm = Levels();
-    ASSERT_EQ(lm.CurTargetCount(), 3);
+    const int n = lm.CurTargetCount();
+    ASSERT_GE(n, 3);
     std::vector<LevelTarget*> t;
     for (auto& r : lm.LevelTargets) t.push_back(r.Get());
     lm.TargetBeenHit(t[0]);
@@ -190,12 +214,17 @@ TEST_F(LevelFlowTest, DistinctHitsCountUpARepeatIsWarnedAndAllHitWins) {
     EXPECT_EQ(lm.LevelState(), ELevelState::Playing);
     lm.RegisterTarget(t[2]);
     EXPECT_TRUE(engine->GetLog().Contains("Register Same Target!", engine::LogLevel::Warning));
-    EXPECT_EQ(lm.CurTargetCount(), 3);
-    lm.TargetBeenHit(t[2]);
-    EXPECT_EQ(hits, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(lm.CurTargetCount(), n);
+    std::vector<int> expected;
+    for (int i = 2; i < n; ++i) {
+        EXPECT_EQ(lm.LevelState(), ELevelState::Playing) << "before the last hit";
+        lm.TargetBeenHit(t[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 1; i <= n; ++i) expected.push_back(i);
+    EXPECT_EQ(hits, expected);
     EXPECT_EQ(lm.LevelState(), ELevelState::Succeed);
     lm.TargetBeenHit(t[2]);
-    EXPECT_EQ(hits.size(), 3u) << "ignored outside play";
+    EXPECT_EQ(hits.size(), static_cast<std::size_t>(n)) << "ignored outside play";
 }
 
 TEST_F(LevelFlowTest, ARestingBallWaitsWhileATargetIsStillReacting) {

@@ -1,0 +1,55 @@
+#include "game/economy/LuckyGiftManager.h"
+
+#include "engine/Engine.h"
+#include "game/core/Const.h"
+#include "game/core/LevelManager.h"
+#include "game/economy/IRewardWindowData.h"
+
+#include <algorithm>
+
+// The level manager is a scene component and goes with the scene, before the singletons; its
+// event goes with it.
+LuckyGiftManager::~LuckyGiftManager() = default;
+
+void LuckyGiftManager::Initialize() {
+    LoadProgressCount();
+    if (LevelManager* lm = LevelManager::Instance(); lm && !_winHandle)
+        _winHandle = lm->OnNorLvSuccess.Subscribe([this](LevelID id) { OnNorLvSucceed(id); }, this);
+}
+
+void LuckyGiftManager::SetProgressCount(int count) {
+    _progressCount = count;
+    SaveProgressCount();
+    OnProgressChange.Invoke(count);
+}
+
+void LuckyGiftManager::OnNorLvSucceed(LevelID id) {
+    if (id.SecID == Const::SmallLvCountPerLv) return;
+    SetProgressCount(_progressCount + 1);
+}
+
+bool LuckyGiftManager::IsAlmostShow() const { return _progressCount == Const::ShowLuckyGiftCount - 1; }
+
+bool LuckyGiftManager::HasReward() const { return _luckyBox != nullptr && _luckyBox->HasReward(); }
+
+bool LuckyGiftManager::ShowLuckyGift() {
+    if (_progressCount < Const::ShowLuckyGiftCount) return false;
+    // Without the lucky-box window there is nothing to show: the progress waits for it.
+    if (!_luckyBox) return false;
+    SetProgressCount(0);
+    _luckyBox->Init();
+    _luckyBox->ShowRewardWindow();
+    return true;
+}
+
+void LuckyGiftManager::ClearProgress() { SetProgressCount(0); }
+
+void LuckyGiftManager::LoadProgressCount() {
+    // A negative stored count (an edited save) counts from nothing.
+    if (engine::Engine* e = engine::Engine::Current())
+        _progressCount = std::max(0, e->GetStore().GetInt(key_ProgressCount, 0));
+}
+
+void LuckyGiftManager::SaveProgressCount() {
+    if (engine::Engine* e = engine::Engine::Current()) e->GetStore().SetInt(key_ProgressCount, _progressCount);
+}

@@ -1,0 +1,3 @@
+#include "game/level_objects/LevelBox.h"
+
+void LevelBox::TriggerKey() { Collect(true); }
