@@ -5,12 +5,11 @@
 // come from the renderer's font; headless runs keep the state only.
 
 #include "engine/render/RenderComponent.h"
+#include "engine/render/TextAnchor.h"
 
 #include <string>
 
 namespace engine {
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 class TextMesh : public RenderComponent {
 public:

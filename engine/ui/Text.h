@@ -8,6 +8,7 @@
 // clipping drops whole code points, never part of a UTF-8 sequence. Malformed bytes show as
 // U+FFFD. Any length and any bytes are safe.
 
+#include "engine/render/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
 
@@ -19,8 +20,7 @@ namespace engine {
 class ComponentRegistry;
 void RegisterUIComponents(ComponentRegistry& registry);
 
-// Where the text block sits in its rect.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+// Where the text block sits in its rect: engine/render/TextAnchor.h.
 
 struct TextLine {
     std::string text;  // well-formed UTF-8
