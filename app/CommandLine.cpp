@@ -63,6 +63,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--assets-overlay", out.assetsOverlay, "Files here replace those of the same path in the asset root");
     app.add_option("--prefs-set", prefs, "KEY=int:V, KEY=float:V or KEY=string:V written into the store before start-up (repeatable)");
     app.add_flag("--prefs-dump", out.prefsDump, "Print the whole key-value store as JSON on stdout after the run");
+    app.add_flag("--autoplay", out.autoplay, "The solver plays the game (stored solutions, else a search)");
     app.add_option("--screenshot", out.screenshot, "Render frame --at-frame offscreen into this PNG (with or without --headless)");
     app.add_option("--at-frame", out.atFrame, "Frame of the screenshot, from 1 (default 1)")->check(CLI::PositiveNumber);
     app.add_flag("--gles", out.gles, "Render on a GL ES 3.0 context (as on Android) instead of OpenGL 3.3 core");

@@ -37,6 +37,7 @@ struct AppOptions {
     std::string analyticsLog;  // --analytics-log: the analytics events (JSON Lines)
     std::string script;        // --script: scripted input (JSON Lines)
     std::string trace;         // --trace: one JSON object per frame
+    bool autoplay = false;     // --autoplay: the solver plays the game
 };
 
 // "KEY=int:5", "KEY=float:0.5", "KEY=string:text".

@@ -10,6 +10,7 @@
 #include "engine/app/GlDriverPreload.h"
 #include "engine/app/HeadlessApp.h"
 #include "game/core/GameTypes.h"
+#include "tools/levels/solver/AutoPlayer.h"
 
 #include <fmt/format.h>
 
@@ -116,10 +117,19 @@ int main(int argc, char** argv) {
     engine.SetHost(std::move(host));
     std::optional<ScriptRunner> runner;
     if (script) runner.emplace(std::move(*script), engine);
+    std::optional<solver::AutoPlayer> autoplayer;
+    if (opts.autoplay) {
+        solver::SolverOptions so;
+        so.assetRoot = eo.assetRoot;
+        so.assetOverlay = eo.assetOverlay;
+        so.seed = eo.seed;
+        autoplayer.emplace(engine, so);
+    }
     // Headless with a script and no --frames: until the script's last event plus 60 frames.
     const bool stopAfterScript = runner && opts.headless && opts.frames < 0;
     auto beforeFrame = [&](std::uint64_t frame) {
         if (runner) runner->BeforeFrame(frame);
+        if (autoplayer) autoplayer->BeforeFrame();
     };
     auto afterFrame = [&](std::uint64_t frame) {
         trace.Write(engine, frame);

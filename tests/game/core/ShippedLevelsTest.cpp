@@ -24,6 +24,7 @@ TEST_F(ShippedLevelsTest, EveryLevelBuildsCleanAndHasWhatItsContentNeeds) {
     int levels = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || name.find('.') != std::string::npos) continue;  // side files
         SCOPED_TRACE(name);
         const std::size_t linesBefore = engine->GetLog().Lines().size();
         engine::SceneObject* root = engine->Instantiate("Prefabs/Level/" + name);

@@ -1,0 +1,232 @@
+// The solver: level names, the solution file (written, read back, every kind of bad file
+// answered with its place and reason), plays that repeat exactly from the same start, the search
+// winning a level and giving up on one that cannot be won, and certify's answers.
+
+#include "tests/support/EngineFixture.h"
+#include "tools/levels/solver/CertifyCommand.h"
+#include "tools/levels/solver/LevelSolver.h"
+#include "tools/levels/solver/Solution.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+fs::path Assets() { return fs::path(SLINGFALL_SOURCE_DIR) / "assets"; }
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Level_0_1 with a high wall across the whole field between the ball and the target.
+std::string WalledOffLevel01() {
+    nlohmann::json level = nlohmann::json::parse(ReadText(Assets() / "Prefabs/Level/Level_0_1.json"));
+    level["children"].push_back(nlohmann::json::parse(R"({"name": "Barrier", "tag": "NormalWall", "layer": "LevelObj",
+        "position": [0, 3, -2], "scale": [14, 6, 1], "components": [{"type": "BoxCollider", "Size": [1, 1, 1]}]})"));
+    return level.dump();
+}
+
+TEST(LevelRefTest, NamesOfNormalAndChallengeLevels) {
+    struct Case {
+        const char* name;
+        bool ok, challenge;
+        int big, sub;
+    };
+    const Case cases[] = {
+        {"Level_0_1", true, false, 0, 1},   {"Level_12_5", true, false, 12, 5}, {"ChaLv_1", true, true, 1, 1},
+        {"ChaLv_30", true, true, 30, 1},    {"Level_0_0", false, false, 0, 0},  {"Level_0_6", false, false, 0, 0},
+        {"Level_0", false, false, 0, 0},    {"Level_a_1", false, false, 0, 0},  {"ChaLv_", false, false, 0, 0},
+        {"Level_0_1.solution", false, false, 0, 0}, {"", false, false, 0, 0},
+        {"Level_9999999999_1", false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto r = solver::LevelRef::FromName(c.name);
+        ASSERT_EQ(static_cast<bool>(r), c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_NE(r.Error().find(c.name), std::string::npos) << r.Error();
+            continue;
+        }
+        EXPECT_EQ(r.Value().challenge, c.challenge) << c.name;
+        EXPECT_EQ(r.Value().big, c.big) << c.name;
+        EXPECT_EQ(r.Value().sub, c.sub) << c.name;
+    }
+}
+
+TEST(SolutionFileTest, WrittenAndReadBackTheSame) {
+    TempDir dir;
+    solver::Solution s{"Level_1_3", 3, {{87.5f, 3.6f}, {120, 4}}, true, 2};
+    const fs::path file = solver::SolutionPath(dir.Path(), s.level);
+    ASSERT_TRUE(solver::WriteSolution(file, s));
+    EXPECT_EQ(file.filename(), "Level_1_3.solution.json");
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    auto back = solver::ReadSolution(file);
+    ASSERT_TRUE(back) << back.Error();
+    EXPECT_EQ(back.Value().level, s.level);
+    EXPECT_EQ(back.Value().balls, 3);
+    EXPECT_EQ(back.Value().shots, s.shots);  // two decimals survive exactly
+    EXPECT_TRUE(back.Value().win);
+    EXPECT_EQ(back.Value().ballsUsed, 2);
+}
+
+TEST(SolutionFileTest, BadFilesNameThePlaceAndTheReason) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{", "line 1"},
+        {"[]", "top level is not an object"},
+        {R"({"balls": 2, "shots": [], "result": "win", "ballsUsed": 0})", "\"level\""},
+        {R"({"level": "L", "balls": "2", "shots": [], "result": "win", "ballsUsed": 0})", "\"balls\""},
+        {R"({"level": "L", "balls": 2, "shots": {}, "result": "win", "ballsUsed": 0})", "\"shots\""},
+        {R"({"level": "L", "balls": 2, "shots": [{"angle": 90}], "result": "win", "ballsUsed": 0})", "shots[0]"},
+        {R"({"level": "L", "balls": 2, "shots": [{"angle": 90, "strength": 9}], "result": "win", "ballsUsed": 1})", "strength 9"},
+        {R"({"level": "L", "balls": 2, "shots": [{"angle": 1e9, "strength": 1}], "result": "win", "ballsUsed": 1})", "angle"},
+        {R"({"level": "L", "balls": 2, "shots": [], "result": "maybe", "ballsUsed": 0})", "\"result\""},
+        {R"({"level": "L", "balls": 2, "shots": [], "result": "win", "ballsUsed": 1})", "\"ballsUsed\" 1"},
+    };
+    for (const Case& c : cases) {
+        auto r = solver::Solution::FromJson(c.text, "x.solution.json");
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_NE(r.Error().find("x.solution.json"), std::string::npos) << r.Error();
+        EXPECT_NE(r.Error().find(c.reason), std::string::npos) << r.Error();
+    }
+    EXPECT_FALSE(solver::ReadSolution("/nonexistent/Level_0_1.solution.json"));
+}
+
+TEST(LevelSolverTest, TheSameShotsFromTheSameStartGiveTheSamePlay) {
+    solver::SolverOptions o;
+    o.assetRoot = Assets();
+    const solver::LevelSolver player(o);
+    // Misses and glancing shots on a level of several targets: the most that can differ.
+    for (const char* name : {"Level_1_3", "Level_1_2", "ChaLv_1"}) {
+        const auto ref = solver::LevelRef::FromName(name).Value();
+        const std::vector<solver::Shot> shots{{35, 1.2f}, {128.5f, 3.3f}};
+        auto a = player.Play(ref, shots), b = player.Play(ref, shots);
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(a.Value().won, b.Value().won) << name;
+        EXPECT_EQ(a.Value().ballsUsed, b.Value().ballsUsed) << name;
+        EXPECT_EQ(a.Value().hits, b.Value().hits) << name;
+        EXPECT_EQ(a.Value().closeness, b.Value().closeness) << name;
+        EXPECT_EQ(a.Value().simSeconds, b.Value().simSeconds) << name;
+    }
+}
+
+TEST(LevelSolverTest, PlaysTheLevelItIsAskedForWithItsBalls) {
+    solver::SolverOptions o;
+    o.assetRoot = Assets();
+    const solver::LevelSolver player(o);
+    struct Case {
+        const char* name;
+        int balls, targets;
+    };
+    // Balls from Config/BigLvIDData (one on the diamond level 0-5), targets from the prefabs.
+    for (const Case& c : {Case{"Level_0_1", 2, 1}, Case{"Level_0_2", 2, 2}, Case{"Level_0_5", 1, -1}, Case{"ChaLv_1", 3, 2}}) {
+        auto r = player.Play(solver::LevelRef::FromName(c.name).Value(), {});
+        ASSERT_TRUE(r) << c.name << ": " << r.Error();
+        EXPECT_EQ(r.Value().ballsGiven, c.balls) << c.name;
+        if (c.targets >= 0) {
+            EXPECT_EQ(r.Value().targets, c.targets) << c.name;
+        }
+        EXPECT_FALSE(r.Value().won || r.Value().lost) << c.name;
+    }
+    auto missing = player.Play(solver::LevelRef::FromName("Level_77_1").Value(), {});
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.Error().find("BigLvID 77"), std::string::npos) << missing.Error();
+}
+
+TEST(LevelSolverTest, TheSearchGivesUpOnALevelThatCannotBeWon) {
+    TempDir overlay;
+    fs::create_directories(overlay.Path() / "Prefabs/Level");
+    std::ofstream(overlay.Path() / "Prefabs/Level/Level_0_1.json") << WalledOffLevel01();
+    solver::SolverOptions o;
+    o.assetRoot = Assets();
+    o.assetOverlay = overlay.Path();
+    o.beamWidth = 1;
+    o.angleSteps = 2;  // a small grid: what matters is that all of it is tried
+    o.strengths = {4.0f};
+    auto solved = solver::LevelSolver(o).Solve(solver::LevelRef::FromName("Level_0_1").Value());
+    ASSERT_TRUE(solved) << solved.Error();
+    const solver::SolveResult& s = solved.Value();
+    EXPECT_FALSE(s.best.won);
+    EXPECT_EQ(s.best.hits, 0);
+    EXPECT_EQ(s.best.ballsGiven, 2);
+    EXPECT_GT(s.candidates, 2 * 5);  // the whole grid was tried for both balls
+    EXPECT_GT(s.simSeconds, 0);
+}
+
+class CertifyCommandTest : public ::testing::Test {
+protected:
+    // A copy of the assets with only the given levels (name -> prefab text).
+    fs::path AssetsWith(const std::vector<std::pair<std::string, std::string>>& levels) {
+        fs::copy(Assets(), dir.Path() / "assets", fs::copy_options::recursive);
+        const fs::path levelDir = dir.Path() / "assets/Prefabs/Level";
+        for (const auto& e : fs::directory_iterator(levelDir)) fs::remove(e.path());
+        for (const auto& [name, text] : levels) std::ofstream(levelDir / (name + ".json")) << text;
+        return dir.Path() / "assets";
+    }
+    int Run(const std::vector<std::string>& args) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int rc = RunCertify(args);
+        out = ::testing::internal::GetCapturedStdout();
+        err = ::testing::internal::GetCapturedStderr();
+        return rc;
+    }
+    TempDir dir;
+    std::string out, err;
+};
+
+TEST_F(CertifyCommandTest, WinsWritesTheSolutionAndFailsNamingTheLevelItCannotWin) {
+    const fs::path assets = AssetsWith({{"Level_0_1", WalledOffLevel01()},
+                                        {"Level_0_2", ReadText(Assets() / "Prefabs/Level/Level_0_2.json")}});
+    EXPECT_EQ(Run({"--assets", assets.string(), "--jobs", "2", "--quick"}), 1) << err;
+    EXPECT_NE(err.find("Level_0_1 cannot be won"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Level_0_2 cannot"), std::string::npos) << err;
+    EXPECT_NE(err.find("2/2"), std::string::npos) << err;  // the progress
+    EXPECT_NE(out.find("candidates"), std::string::npos) << out;
+    auto won = solver::ReadSolution(assets / "Prefabs/Level/Level_0_2.solution.json");
+    ASSERT_TRUE(won) << won.Error();
+    EXPECT_TRUE(won.Value().win);
+    auto lost = solver::ReadSolution(assets / "Prefabs/Level/Level_0_1.solution.json");
+    ASSERT_TRUE(lost) << lost.Error();
+    EXPECT_FALSE(lost.Value().win);
+
+    // One level alone: only it is certified.
+    EXPECT_EQ(Run({"--assets", assets.string(), "--level", "Level_0_2"}), 0) << err;
+    EXPECT_EQ(out.find("Level_0_1"), std::string::npos) << out;
+}
+
+TEST_F(CertifyCommandTest, BadArgumentsAndUnknownLevels) {
+    struct Case {
+        std::vector<std::string> args;
+        int rc;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--jobs", "0"}, 2, "--jobs"},
+        {{"--jobs", "3x"}, 2, "--jobs"},
+        {{"--level"}, 2, "--level"},
+        {{"--frobnicate"}, 2, "--frobnicate"},
+        {{"--level", "Level_42_1"}, 1, "no level 'Level_42_1'"},
+        {{"--assets", "/nonexistent"}, 1, "no levels"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.args), c.rc) << c.says;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+}
+
+}  // namespace

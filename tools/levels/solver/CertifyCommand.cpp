@@ -1,0 +1,202 @@
+#include "tools/levels/solver/CertifyCommand.h"
+
+#include "tools/levels/solver/LevelSolver.h"
+#include "tools/levels/solver/Solution.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Row {
+    std::string level;
+    bool done = false;
+    bool won = false;
+    int balls = 0;
+    int needed = 0;
+    int candidates = 0;
+    double seconds = 0;
+    double simSeconds = 0;
+    std::string note;  // why the level failed
+};
+
+// One line on stderr for each level done; on a terminal a bar that redraws in place.
+class Progress {
+public:
+    explicit Progress(std::size_t total) : _total(total), _tty(isatty(STDERR_FILENO) == 1) {}
+    void Done(const Row& row) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_done;
+        if (_tty) {
+            constexpr int width = 30;
+            const int filled = static_cast<int>(width * _done / std::max<std::size_t>(_total, 1));
+            std::fprintf(stderr, "\r[%s%s] %zu/%zu %-14s %s\033[K", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                         std::string(static_cast<std::size_t>(width - filled), '.').c_str(), _done, _total,
+                         row.level.c_str(), row.won ? "win" : "NOT WON");
+            if (_done == _total) std::fprintf(stderr, "\n");
+        } else {
+            std::fprintf(stderr, "certify: %zu/%zu %s %s\n", _done, _total, row.level.c_str(), row.won ? "win" : "NOT WON");
+        }
+        std::fflush(stderr);
+    }
+
+private:
+    std::mutex _mutex;
+    std::size_t _total;
+    std::size_t _done = 0;
+    bool _tty;
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: slingfall-levels certify [--level NAME] [--jobs N] [--assets DIR] [--quick]\n");
+    return 2;
+}
+
+Row Certify(const solver::LevelSolver& solver, const std::string& name, const fs::path& levelDir) {
+    Row row;
+    row.level = name;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto ref = solver::LevelRef::FromName(name);
+    if (!ref) {
+        row.note = ref.Error();
+        return row;
+    }
+    auto solved = solver.Solve(ref.Value());
+    if (!solved) {
+        row.note = solved.Error();
+        return row;
+    }
+    const solver::SolveResult& s = solved.Value();
+    row.balls = s.best.ballsGiven;
+    row.needed = s.best.ballsUsed;
+    row.candidates = s.candidates;
+    row.simSeconds = s.simSeconds;
+    row.won = s.best.won;
+    if (row.won) {
+        // The same shots from the same start must win again, or the solution is worth nothing.
+        auto again = solver.Play(ref.Value(), s.shots);
+        ++row.candidates;
+        if (again) row.simSeconds += again.Value().simSeconds;
+        if (!again || !again.Value().won || again.Value().ballsUsed != row.needed) {
+            row.won = false;
+            row.note = "the winning shots did not win again when replayed (the play is not deterministic)";
+        }
+    } else {
+        row.note = "best try: " + std::to_string(s.best.hits) + " of " + std::to_string(s.best.targets) +
+                   " targets hit with " + std::to_string(s.best.ballsUsed) + " balls";
+        if (!s.best.problem.empty()) row.note += " (" + s.best.problem + ")";
+    }
+    solver::Solution solution;
+    solution.level = name;
+    solution.balls = row.balls;
+    solution.shots = s.shots;
+    solution.win = row.won;
+    solution.ballsUsed = row.needed;
+    if (auto written = solver::WriteSolution(solver::SolutionPath(levelDir, name), solution); !written) {
+        row.won = false;
+        row.note = written.Error();
+    }
+    row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return row;
+}
+
+}  // namespace
+
+int RunCertify(const std::vector<std::string>& args) {
+    std::string only;
+    int jobs = 1;
+    bool quick = false;
+    fs::path assets = SLINGFALL_SOLVER_ASSETS;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--level" && hasValue) {
+            only = args[++i];
+        } else if (a == "--jobs" && hasValue) {
+            try {
+                std::size_t used = 0;
+                jobs = std::stoi(args[++i], &used);
+                if (used != args[i].size() || jobs < 1 || jobs > 256) throw std::invalid_argument("range");
+            } catch (const std::exception&) {
+                std::fprintf(stderr, "slingfall-levels certify: --jobs takes a number 1..256, not '%s'\n", args[i].c_str());
+                return 2;
+            }
+        } else if (a == "--assets" && hasValue) {
+            assets = args[++i];
+        } else if (a == "--quick") {
+            quick = true;
+        } else {
+            std::fprintf(stderr, "slingfall-levels certify: unknown or incomplete argument '%s'\n", a.c_str());
+            return Usage();
+        }
+    }
+    const fs::path levelDir = assets / "Prefabs" / "Level";
+    std::vector<std::string> names = solver::ListLevels(levelDir);
+    if (!only.empty()) {
+        if (std::find(names.begin(), names.end(), only) == names.end()) {
+            std::fprintf(stderr, "slingfall-levels certify: there is no level '%s' in %s\n", only.c_str(), levelDir.string().c_str());
+            return 1;
+        }
+        names = {only};
+    }
+    if (names.empty()) {
+        std::fprintf(stderr, "slingfall-levels certify: no levels in %s\n", levelDir.string().c_str());
+        return 1;
+    }
+
+    solver::SolverOptions options;
+    options.assetRoot = assets;
+    if (quick) {  // a draft check: the straight shot and two either side, at full strength
+        options.angleSteps = 2;
+        options.strengths = {4.0f};
+    }
+    const solver::LevelSolver solver(options);
+    std::vector<Row> rows(names.size());
+    Progress progress(names.size());
+    std::atomic<std::size_t> next{0};
+    const auto t0 = std::chrono::steady_clock::now();
+    auto work = [&] {
+        for (std::size_t i = next++; i < names.size(); i = next++) {
+            rows[i] = Certify(solver, names[i], levelDir);
+            rows[i].done = true;
+            progress.Done(rows[i]);
+        }
+    };
+    const int threads = std::min<int>(jobs, static_cast<int>(names.size()));
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+        for (auto& t : pool) t.join();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+    std::printf("%-16s %5s %6s %10s %8s  %s\n", "level", "balls", "needed", "candidates", "seconds", "result");
+    double sim = 0, cpu = 0;
+    std::vector<const Row*> failed;
+    for (const Row& r : rows) {
+        sim += r.simSeconds;
+        cpu += r.seconds;
+        std::printf("%-16s %5d %6d %10d %8.2f  %s\n", r.level.c_str(), r.balls, r.won ? r.needed : 0, r.candidates,
+                    r.seconds, r.won ? "win" : "NOT WON");
+        if (!r.won) failed.push_back(&r);
+    }
+    std::printf("%zu levels, %zu won, %.1f s wall (%d job%s), %.0f s of play simulated, %.0fx real time per core\n",
+                rows.size(), rows.size() - failed.size(), wall, threads, threads == 1 ? "" : "s", sim,
+                cpu > 0 ? sim / cpu : 0.0);
+    for (const Row* r : failed)
+        std::fprintf(stderr, "slingfall-levels certify: %s cannot be won: %s\n", r->level.c_str(), r->note.c_str());
+    return failed.empty() ? 0 : 1;
+}

@@ -1,0 +1,403 @@
+#include "tools/levels/solver/LevelSolver.h"
+
+#include "engine/Engine.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Scene.h"
+#include "game/ball/ControllBall.h"
+#include "game/ball/ControlPlayer.h"
+#include "game/config/ConfigManger.h"
+#include "game/core/GameTypes.h"
+#include "game/core/ILevelIDHandler.h"
+#include "game/core/LevelManager.h"
+#include "game/level_objects/LevelGate.h"
+#include "game/level_objects/LevelTarget.h"
+#include "game/platform/ScriptHooks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <regex>
+
+namespace solver {
+
+namespace {
+
+// Where the drag starts: the middle of the field, clear of every button.
+constexpr engine::Vector2 kFieldTap{540, 900};
+
+template <typename T>
+using Result = engine::Result<T>;
+
+// Makes `e` the engine singletons resolve through, and the previous one again afterwards (a
+// side engine must not take over the game's singletons).
+class UseEngine {
+public:
+    explicit UseEngine(engine::Engine& e) : _previous(engine::Engine::Current()) { e.MakeCurrent(); }
+    ~UseEngine() {
+        if (_previous) _previous->MakeCurrent();
+    }
+    UseEngine(const UseEngine&) = delete;
+    UseEngine& operator=(const UseEngine&) = delete;
+
+private:
+    engine::Engine* _previous;
+};
+
+bool ParseInt(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 9) return false;
+    out = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+
+// One fresh engine with the game scene and one level in play.
+class Session {
+public:
+    explicit Session(const SolverOptions& options) : _options(options) {}
+
+    engine::Status Start(const LevelRef& level) {
+        engine::EngineOptions o;
+        o.assetRoot = _options.assetRoot;
+        o.assetOverlay = _options.assetOverlay;
+        o.seed = _options.seed;
+        _engine = std::make_unique<engine::Engine>(o);
+        _engine->GetLog().SetSink({});
+        RegisterGameTypes(*_engine);
+        if (!_engine->LoadScene("Scenes/Game")) return engine::Status::Fail("the game scene did not load: " + LastError());
+        Frame();
+        LevelManager* lm = LevelManager::HasInstance() ? LevelManager::Instance() : nullptr;
+        if (!lm || !lm->CurLvIDHandler) return engine::Status::Fail("the game did not start up: " + LastError());
+        if (auto placed = Place(*lm, level); !placed) return placed;
+        lm->OnNewBall.Subscribe([this] { ++_newBalls; });
+
+        // The first tap on the field starts play, as a player starts it.
+        Pointer(engine::PointerAction::Down);
+        Pointer(engine::PointerAction::Up);
+        _result.ballsGiven = Player() ? Player()->Life() + (_newBalls > 0 ? 1 : 0) : 0;
+        _result.targets = lm->CurTargetCount();
+        return engine::Status{};
+    }
+
+    // Runs until the ball is ready or the level has ended; false when neither came in time.
+    bool WaitReady(double maxSeconds) {
+        const int frames = static_cast<int>(maxSeconds / kFrameSeconds);
+        for (int i = 0; i < frames; ++i) {
+            if (Ended() || BallReady(*_engine)) return true;
+            Frame();
+        }
+        return Ended() || BallReady(*_engine);
+    }
+
+    // One shot and the wait after it (until the next ball is served or the level ends).
+    void TakeShot(const Shot& shot) {
+        _closest = std::numeric_limits<float>::max();
+        std::string why;
+        const int before = _newBalls;
+        if (!PerformShot(*_engine, shot, &why)) {
+            _result.problem = "shot " + std::to_string(_result.ballsUsed + 1) + " was refused: " + why;
+            return;
+        }
+        ++_result.ballsUsed;
+        const int frames = static_cast<int>(_options.maxShotSeconds / kFrameSeconds);
+        for (int i = 0; i < frames; ++i) {
+            if (_newBalls > before || Ended()) break;
+            Frame();
+            Track();
+        }
+        if (!(_newBalls > before || Ended()))
+            _result.problem = "shot " + std::to_string(_result.ballsUsed) + " did not settle within " +
+                              std::to_string(static_cast<int>(_options.maxShotSeconds)) + " s";
+        _result.closeness = -_closest;
+    }
+
+    PlayResult Finish() {
+        LevelManager* lm = LevelManager::Instance();
+        _result.won = lm->LevelState() == ELevelState::Succeed;
+        _result.lost = lm->LevelState() == ELevelState::Fail;
+        _result.hits = lm->HitTargetCount();
+        _result.targets = std::max(_result.targets, lm->CurTargetCount());
+        _result.simSeconds = static_cast<double>(_frames) * kFrameSeconds;
+        if (_result.won) _result.closeness = 0;
+        return _result;
+    }
+
+    bool Ended() const {
+        const ELevelState s = LevelManager::Instance()->LevelState();
+        return s == ELevelState::Succeed || s == ELevelState::Fail;
+    }
+    bool HasProblem() const { return !_result.problem.empty(); }
+
+private:
+    // Puts `level` in play position as the running game would have it: a normal level's sub
+    // levels stand in a row 35 units apart, so sub level S is loaded after the ones before it.
+    // Every load is followed by a frame, as in play: a level object starts (and its targets
+    // register) on the frame after it is made, and the one it replaces must be gone by then.
+    engine::Status Place(LevelManager& lm, const LevelRef& level) {
+        Frame();
+        if (level.challenge) {
+            lm.DestroyLevelRoot(true);
+            lm.SetLevelMode(ELevelMode::Challenge);
+            Frame();
+            lm.DestroyLevelRoot(true);
+            lm.CurLvIDHandler->SetCurLevelID(LevelID(level.big, 1));
+            lm.LoadLevel(true);
+            Frame();
+        } else {
+            const BigLvIDData* record = nullptr;
+            for (const BigLvIDData* r : ConfigManger::Instance().BigLvIDData().GetDataList())
+                if (r && static_cast<int>(r->BigLvID) == level.big) {
+                    record = r;
+                    break;
+                }
+            if (!record)
+                return engine::Status::Fail("Config/BigLvIDData has no record with BigLvID " + std::to_string(level.big) +
+                                            ", so the game never plays " + level.name);
+            const int fir = static_cast<int>(record->ID);
+            lm.DestroyLevelRoot(true);
+            lm.CurLvIDHandler->SetCurLevelID(LevelID(fir, 1));
+            lm.LoadLevel(true);
+            Frame();
+            for (int s = 2; s <= level.sub; ++s) {
+                lm.DestroyLevelRoot(false);
+                lm.CurLvIDHandler->SetCurLevelID(LevelID(fir, s));
+                lm.LoadLevel(false);
+                Frame();
+            }
+        }
+        const std::string path = lm.CurLvIDHandler->GetLvSourcePath();
+        if (!lm.LevelRoot() || path != "Prefabs/Level/" + level.name)
+            return engine::Status::Fail(level.name + " could not be put in play: " + LastError());
+        return engine::Status{};
+    }
+
+    void Pointer(engine::PointerAction action) {
+        _engine->GetInput().QueuePointer(action, kFieldTap);
+        Frame();
+    }
+    void Frame() {
+        _engine->RunFrame(kFrameSeconds);
+        ++_frames;
+    }
+    ControlPlayer* Player() const { return ControlPlayer::HasInstance() ? ControlPlayer::Instance() : nullptr; }
+
+    // The nearest approach of the ball to what is left to hit (targets still standing, goal
+    // gates).
+    void Track() {
+        ControlPlayer* p = Player();
+        engine::Rigidbody* body = p ? p->Rigidbody() : nullptr;
+        if (!body) return;
+        const engine::Vector3 at = body->Position();
+        auto consider = [&](const engine::Vector3& where) {
+            const engine::Vector3 d = where - at;
+            _closest = std::min(_closest, std::sqrt(glm::dot(d, d)));
+        };
+        for (const auto& ref : LevelManager::Instance()->LevelTargets)
+            if (const LevelTarget* t = ref.Get(); t && !t->IsDie() && !t->IsHitting)
+                consider(t->GetTransform().Position());
+        if (_gatesKnown == false) {
+            for (LevelGate* g : _engine->GetScene().FindObjectsOfType<LevelGate>()) _gates.emplace_back(g);
+            _gatesKnown = true;
+        }
+        for (const auto& ref : _gates)
+            if (const LevelGate* g = ref.Get()) consider(g->GetTransform().Position());
+    }
+
+    std::string LastError() const {
+        for (auto it = _engine->GetLog().Lines().rbegin(); it != _engine->GetLog().Lines().rend(); ++it)
+            if (it->level >= engine::LogLevel::Error) return it->text;
+        return "no error was logged";
+    }
+
+    const SolverOptions& _options;
+    std::unique_ptr<engine::Engine> _engine;
+    PlayResult _result;
+    int _newBalls = 0;
+    long _frames = 0;
+    float _closest = std::numeric_limits<float>::max();
+    bool _gatesKnown = false;
+    std::vector<engine::ObjectRef<LevelGate>> _gates;
+};
+
+// The search's order of merit: a win with fewer balls, then more hits, then a closer miss.
+bool Better(const PlayResult& a, const PlayResult& b) {
+    if (a.won != b.won) return a.won;
+    if (a.won) return a.ballsUsed < b.ballsUsed;
+    if (a.hits != b.hits) return a.hits > b.hits;
+    return a.closeness > b.closeness;
+}
+
+struct Candidate {
+    std::vector<Shot> shots;
+    PlayResult result;
+};
+
+// The coarse grid, from the middle outwards (a straight shot is the likeliest to win first),
+// strongest first.
+// Shots are kept to two decimals, as the solution files store them, so a stored shot replays
+// exactly the shot that was searched.
+Shot Quantized(float angle, float strength) {
+    auto q = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 100.0) / 100.0); };
+    return {q(angle), q(strength)};
+}
+
+std::vector<Shot> CoarseGrid(const SolverOptions& o) {
+    std::vector<float> angles{90};
+    for (int k = 1; k <= o.angleSteps; ++k) {
+        angles.push_back(90 - 10.0f * static_cast<float>(k));
+        angles.push_back(90 + 10.0f * static_cast<float>(k));
+    }
+    std::vector<Shot> grid;
+    for (float s : o.strengths)
+        for (float a : angles) grid.push_back(Quantized(a, s));
+    return grid;
+}
+
+std::vector<Shot> Around(const Shot& s) {
+    std::vector<Shot> out;
+    for (float da : {-5.0f, -2.5f, 2.5f, 5.0f})
+        for (float ds : {-0.4f, 0.0f, 0.4f}) {
+            const Shot n = Quantized(std::clamp(s.angle + da, 5.0f, 175.0f), std::clamp(s.strength + ds, 0.6f, 4.0f));
+            if (!(n == s)) out.push_back(n);
+        }
+    for (float ds : {-0.4f, 0.4f}) {
+        const Shot n = Quantized(s.angle, std::clamp(s.strength + ds, 0.6f, 4.0f));
+        if (!(n == s)) out.push_back(n);
+    }
+    return out;
+}
+
+}  // namespace
+
+engine::Result<LevelRef> LevelRef::FromName(const std::string& name) {
+    LevelRef r;
+    r.name = name;
+    static const std::regex normal(R"(Level_(\d+)_(\d+))"), challenge(R"(ChaLv_(\d+))");
+    std::smatch m;
+    if (std::regex_match(name, m, normal) && ParseInt(m[1], r.big) && ParseInt(m[2], r.sub) && r.sub >= 1 &&
+        r.sub <= LevelID::SmallLvCount)
+        return r;
+    if (std::regex_match(name, m, challenge) && ParseInt(m[1], r.big)) {
+        r.challenge = true;
+        r.sub = 1;
+        return r;
+    }
+    return engine::Result<LevelRef>::Fail("'" + name + "' is not a level name (Level_F_S with S 1.." +
+                                          std::to_string(LevelID::SmallLvCount) + ", or ChaLv_N)");
+}
+
+bool BallReady(engine::Engine& engine) {
+    UseEngine guard(engine);
+    if (!LevelManager::HasInstance() || LevelManager::Instance()->LevelState() != ELevelState::Playing) return false;
+    if (!ScriptHooks::Instance().Shoot || !ControlPlayer::HasInstance()) return false;
+    ControlPlayer* p = ControlPlayer::Instance();
+    const ControllBall* c = p->Controller();
+    const engine::Rigidbody* body = p->Rigidbody();
+    if (!c || !body || c->IsControl() || c->TouchBall()) return false;
+    const engine::Vector3 v = body->Velocity();
+    return glm::dot(v, v) < 1e-4f;
+}
+
+bool PerformShot(engine::Engine& engine, const Shot& shot, std::string* why) {
+    UseEngine guard(engine);
+    if (!ScriptHooks::Instance().Shoot) {
+        if (why) *why = "the player ball has no shot hook";
+        return false;
+    }
+    auto drag = ScriptHooks::Instance().Shoot(shot.angle, shot.strength);
+    if (!drag) {
+        if (why) *why = drag.Error();
+        return false;
+    }
+    for (const auto& make : drag.Value()) {
+        const engine::PointerEvent p = make();
+        engine.GetInput().QueuePointer(p.action, p.position);
+        engine.RunFrame(kFrameSeconds);
+    }
+    return true;
+}
+
+LevelSolver::LevelSolver(SolverOptions options) : _options(std::move(options)) {}
+
+engine::Result<PlayResult> LevelSolver::Play(const LevelRef& level, const std::vector<Shot>& shots) const {
+    Session session(_options);
+    if (auto started = session.Start(level); !started) return Result<PlayResult>::Fail(started.Error());
+    for (const Shot& shot : shots) {
+        if (!session.WaitReady(_options.maxStartSeconds)) {
+            PlayResult r = session.Finish();
+            r.problem = "the ball was not ready for shot " + std::to_string(r.ballsUsed + 1) + " within " +
+                        std::to_string(static_cast<int>(_options.maxStartSeconds)) + " s";
+            return r;
+        }
+        if (session.Ended()) break;
+        session.TakeShot(shot);
+        if (session.HasProblem() || session.Ended()) break;
+    }
+    return session.Finish();
+}
+
+engine::Result<SolveResult> LevelSolver::Solve(const LevelRef& level) const {
+    const auto t0 = std::chrono::steady_clock::now();
+    SolveResult out;
+    auto play = [&](const std::vector<Shot>& shots) -> Result<PlayResult> {
+        auto r = Play(level, shots);
+        ++out.candidates;
+        if (r) out.simSeconds += r.Value().simSeconds;
+        return r;
+    };
+    auto finish = [&](Candidate best) {
+        out.best = std::move(best.result);
+        out.shots = std::move(best.shots);
+        out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return out;
+    };
+
+    auto none = play({});
+    if (!none) return Result<SolveResult>::Fail(none.Error());
+    const int balls = std::max(1, none.Value().ballsGiven);
+    Candidate overall{{}, none.Value()};
+    std::vector<Candidate> beam{overall};
+
+    for (int ball = 0; ball < balls && !beam.empty(); ++ball) {
+        std::vector<Candidate> next;
+        for (const Candidate& prefix : beam) {
+            std::vector<Candidate> tried;
+            auto tryShot = [&](const Shot& s) -> bool {
+                std::vector<Shot> shots = prefix.shots;
+                shots.push_back(s);
+                auto r = play(shots);
+                if (!r) return false;
+                // A shot that was refused or never settled is no candidate.
+                if (!r.Value().problem.empty() || r.Value().ballsUsed < static_cast<int>(shots.size())) return false;
+                tried.push_back({std::move(shots), r.Value()});
+                return tried.back().result.won;
+            };
+            for (const Shot& s : CoarseGrid(_options))
+                if (tryShot(s)) return finish(tried.back());
+            // Refine around the two best of the grid.
+            std::sort(tried.begin(), tried.end(), [](const Candidate& a, const Candidate& b) { return Better(a.result, b.result); });
+            const std::size_t seeds = std::min<std::size_t>(2, tried.size());
+            std::vector<Shot> centres;
+            for (std::size_t i = 0; i < seeds; ++i) centres.push_back(tried[i].shots.back());
+            for (const Shot& c : centres)
+                for (const Shot& s : Around(c))
+                    if (tryShot(s)) return finish(tried.back());
+            for (auto& c : tried) next.push_back(std::move(c));
+        }
+        // Only a play that leaves a ball to shoot can be continued.
+        std::sort(next.begin(), next.end(), [](const Candidate& a, const Candidate& b) { return Better(a.result, b.result); });
+        if (!next.empty() && Better(next.front().result, overall.result)) overall = next.front();
+        beam.clear();
+        for (auto& c : next) {
+            if (static_cast<int>(beam.size()) >= _options.beamWidth) break;
+            if (c.result.lost || c.result.won) continue;
+            beam.push_back(std::move(c));
+        }
+    }
+    return finish(overall);
+}
+
+}  // namespace solver

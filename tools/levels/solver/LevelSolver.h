@@ -1,0 +1,111 @@
+#pragma once
+// LevelSolver: a headless player. It boots the real game scene in a fresh engine for one level,
+// plays shots (direction and strength, the skill off) through the same drag the script's
+// `shoot` performs, and searches for a sequence of shots that wins the level within its balls.
+//
+// There is no world snapshot: every candidate shot is judged by replaying the level from its
+// start with the shots before it, so the search keeps its candidate count small — a beam over
+// the balls, a coarse grid of directions and strengths refined around the best shots, and the
+// first winning candidate ends the search.
+//
+// The rule of play, shared by the search, the stored-solution replay and autoplay: a shot is
+// taken when the ball is ready (served, at rest, the level in play); after a shot the level runs
+// until the next ball is served or the level ends.
+
+#include "engine/core/Result.h"
+#include "game/core/LevelID.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace solver {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+struct Shot {
+    float angle = 90;     // degrees in the ground plane, 0 = +x, 90 = +z away from the camera
+    float strength = 2;   // drag strength 0..4
+    bool operator==(const Shot&) const = default;
+};
+
+// A level by its resource name: "Level_F_S" (a normal level's resource) or "ChaLv_N" (a
+// challenge level).
+struct LevelRef {
+    std::string name;
+    bool challenge = false;
+    int big = 0;  // F of Level_F_S (the table's BigLvID), N of ChaLv_N
+    int sub = 1;  // S of Level_F_S; 1 for a challenge
+
+    // Fails with the reason when `name` is neither form.
+    static engine::Result<LevelRef> FromName(const std::string& name);
+};
+
+// What one play of a level gave.
+struct PlayResult {
+    bool won = false;
+    bool lost = false;       // the last ball came to rest without the win
+    int ballsGiven = 0;      // balls the level starts with
+    int ballsUsed = 0;       // shots taken up to the end (or up to the last shot)
+    int targets = 0;         // registered targets
+    int hits = 0;            // distinct targets hit
+    float closeness = 0;     // minus the nearest approach of the last ball to a target left (or a gate)
+    double simSeconds = 0;   // game time simulated, start-up included
+    std::string problem;     // why the play could not go on (a shot refused, a ball that never settled)
+};
+
+struct SolverOptions {
+    std::filesystem::path assetRoot;     // the game's assets/
+    std::filesystem::path assetOverlay;  // optional
+    std::uint64_t seed = 1;
+    int beamWidth = 3;                // prefixes kept from one ball to the next
+    // The coarse grid tried for every ball: 90 degrees and 90 +- 10 k for k = 1..angleSteps, at
+    // each strength, strongest first (then refined around the two best).
+    int angleSteps = 7;
+    std::vector<float> strengths{4.0f, 3.0f, 2.0f, 1.2f};
+    double maxShotSeconds = 25;       // a shot that has not settled by then ends the play
+    double maxStartSeconds = 10;      // from the tap to the first ball ready
+};
+
+struct SolveResult {
+    PlayResult best;            // the play of `shots`
+    std::vector<Shot> shots;    // the winning shots, or the best sequence found
+    int candidates = 0;         // plays run by the search
+    double simSeconds = 0;      // game time simulated over all plays
+    double wallSeconds = 0;
+};
+
+class LevelSolver {
+public:
+    explicit LevelSolver(SolverOptions options);
+
+    // Plays `level` from its start with `shots` in a fresh engine. Fails when the level cannot
+    // be set up (unknown name, no table record, the resource does not load).
+    engine::Result<PlayResult> Play(const LevelRef& level, const std::vector<Shot>& shots) const;
+
+    // Searches shots that win `level`. Fails only when the level cannot be set up; a level that
+    // was not won answers its best try with best.won false.
+    engine::Result<SolveResult> Solve(const LevelRef& level) const;
+
+    const SolverOptions& Options() const { return _options; }
+
+private:
+    SolverOptions _options;
+};
+
+// The ball is ready for a shot: the level in play, the ball served and at rest.
+bool BallReady(engine::Engine& engine);
+
+// Performs the scripted drag for `shot` in `engine`, one pointer event per frame; false (with
+// `why`) when the ball cannot shoot now.
+bool PerformShot(engine::Engine& engine, const Shot& shot, std::string* why);
+
+}  // namespace solver
