@@ -12,24 +12,6 @@
 
 namespace {
 
-// Mesa leaves a few hundred bytes behind in a module it unloads at exit, which sanitizer
-// builds report with no stack of ours: no leak check for these children.
-class NoLeakCheckInChild {
-public:
-    NoLeakCheckInChild() {
-        if (const char* v = std::getenv("LSAN_OPTIONS")) _old = v, _had = true;
-        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-    }
-    ~NoLeakCheckInChild() {
-        if (_had) ::setenv("LSAN_OPTIONS", _old.c_str(), 1);
-        else ::unsetenv("LSAN_OPTIONS");
-    }
-
-private:
-    std::string _old;
-    bool _had = false;
-};
-
 struct GlRunCase {
     const char* name;
     const char* args;
@@ -50,7 +32,7 @@ TEST(GlExitScenarioTest, ARunWithAGlContextSavesItsStoreAndFilesAtExit) {
         const std::string data = dir.Path().string();
         testing_support::ProcessResult run;
         {
-            NoLeakCheckInChild guard;
+            testing_support::NoDriverLeakCheck guard;
             run = testing_support::RunSlingfall("--data-dir " + data + " --prefs-set Render.ExitCheck=int:7 --trace " + data +
                                                     "/trace.jsonl " + c.args,
                                                 data);

@@ -38,29 +38,11 @@ Diff Compare(const engine::Texture& a, const engine::Texture& b, int tolerance) 
     return d;
 }
 
-// Mesa's driver leaves a few hundred bytes behind in a module it unloads at exit, which the
-// leak checker of sanitizer builds reports with no stack of ours. Off for the GL child only.
-class NoDriverLeakCheck {
-public:
-    NoDriverLeakCheck() {
-        if (const char* v = std::getenv("LSAN_OPTIONS")) _old = v, _had = true;
-        ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-    }
-    ~NoDriverLeakCheck() {
-        if (_had) ::setenv("LSAN_OPTIONS", _old.c_str(), 1);
-        else ::unsetenv("LSAN_OPTIONS");
-    }
-
-private:
-    std::string _old;
-    bool _had = false;
-};
-
 class GlReferenceImageTest : public ::testing::TestWithParam<const char*> {
 protected:
     testing_support::ProcessResult Render(const std::string& png, const std::string& extra,
                                           const std::string& scene = "Scenes/RenderFixture", int frame = 3) {
-        NoDriverLeakCheck guard;
+        testing_support::NoDriverLeakCheck guard;
         return testing_support::RunSlingfall(
             "--headless --size 540x960 --assets-overlay " + kFixtures + " --scene " + scene + " --data-dir " +
                 _dir.Path().string() + " --screenshot " + png + " --at-frame " + std::to_string(frame) + " " + extra,
@@ -161,7 +143,7 @@ TEST(GlWindowScreenshotTest, AWindowsScreenshotMatchesTheOffscreenReference) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run for the window test)";
     testing_support::TempDir dir;
     const std::string png = (dir.Path() / "window.png").string();
-    NoDriverLeakCheck guard;
+    testing_support::NoDriverLeakCheck guard;
     const auto r = testing_support::RunSlingfall("--size 540x960 --frames 3 --assets-overlay " + kFixtures +
                                                      " --scene Scenes/UiFixture --data-dir " + dir.Path().string() +
                                                      " --screenshot " + png + " --at-frame 3",
@@ -193,7 +175,7 @@ TEST(GlReferenceImageTest_Diff, ToleranceAcceptsNoiseButNotAChange) {
 }
 
 TEST(ScreenshotCommandLineTest, BadScreenshotRequestsAreClearErrors) {
-    NoDriverLeakCheck quiet;  // the last run makes a GL context too
+    testing_support::NoDriverLeakCheck quiet;  // the last run makes a GL context too
     testing_support::TempDir dir;
     const std::string d = dir.Path().string();
     auto r = testing_support::RunSlingfall("--headless --at-frame 3 --data-dir " + d, d);
