@@ -156,6 +156,7 @@ void Scene::TeardownComponent(Component& c) {
     _engine.OnComponentRemoved(c);
     for (auto& slot : _components)
         if (slot == &c) { slot = nullptr; ++_removedComponents; break; }
+    ++_componentGeneration;
     --_componentCount;
 }
 
@@ -195,6 +196,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 
 void Scene::Attach(std::unique_ptr<SceneObject> object, SceneObject* parent, std::size_t index) {
     object->_parent = parent;
+    object->RefreshActiveInHierarchy();
     auto& list = parent ? parent->_children : _roots;
     if (index >= list.size())
         list.push_back(std::move(object));
@@ -267,6 +269,7 @@ void Scene::ForEachActiveComponent(const std::function<void(Component&)>& fn) co
 
 void Scene::OnComponentAttached(Component& c) {
     _components.push_back(&c);
+    ++_componentGeneration;
     ++_componentCount;
     if (_activationSuspended > 0 || !c.GetObject().ActiveInHierarchy()) return;
     c._awoken = true;

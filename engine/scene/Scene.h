@@ -8,11 +8,15 @@
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/SceneObject.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -107,6 +111,17 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void Attach(std::unique_ptr<SceneObject> object, SceneObject* parent, std::size_t index);
 
+    // The components that are a T (with the T pointer), in creation order; rebuilt only after
+    // a component was added or removed, so the per-frame lookups skip the dynamic_casts.
+    using TypedComponents = std::vector<std::pair<Component*, void*>>;
+    template <typename T> const TypedComponents& ComponentsOfType() const;
+    struct TypedList {
+        std::uint64_t generation = 0;
+        TypedComponents items;
+    };
+    mutable std::unordered_map<std::type_index, TypedList> _typeCache;
+    std::uint64_t _componentGeneration = 1;  // bumped by every attach and removal
+
     Engine& _engine;
     ObjectTable& _table;
     std::vector<std::unique_ptr<SceneObject>> _roots;
@@ -126,11 +141,24 @@ private:
 };
 
 template <typename T>
+const Scene::TypedComponents& Scene::ComponentsOfType() const {
+    TypedList& list = _typeCache[std::type_index(typeid(T))];
+    if (list.generation != _componentGeneration) {
+        list.items.clear();
+        for (Component* c : _components)
+            if (c)
+                if (auto* t = dynamic_cast<T*>(c)) list.items.emplace_back(c, static_cast<void*>(t));
+        list.generation = _componentGeneration;
+    }
+    return list.items;
+}
+
+template <typename T>
 T* Scene::FindObjectOfType(bool includeInactive) const {
-    for (Component* c : _components) {
-        if (!c || c->IsDestroyRequested()) continue;
+    for (const auto& [c, t] : ComponentsOfType<T>()) {
+        if (c->IsDestroyRequested()) continue;
         if (!includeInactive && !c->GetObject().ActiveInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        return static_cast<T*>(t);
     }
     return nullptr;
 }
@@ -138,10 +166,10 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
 template <typename T>
 std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : _components) {
-        if (!c || c->IsDestroyRequested()) continue;
+    for (const auto& [c, t] : ComponentsOfType<T>()) {
+        if (c->IsDestroyRequested()) continue;
         if (!includeInactive && !c->GetObject().ActiveInHierarchy()) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.push_back(static_cast<T*>(t));
     }
     return out;
 }

@@ -33,7 +33,8 @@ public:
     void SetLayer(int layer);
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Kept up to date by SetActive and SetParent: the passes read it for every component.
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyRequested() const { return _destroyRequested; }
 
@@ -72,6 +73,8 @@ public:
 private:
     friend class Scene;
     Component* AttachComponent(std::unique_ptr<Component> component);
+    // Recomputes the cached flag from the parent's, and the subtree's where it changed.
+    void RefreshActiveInHierarchy();
     template <typename T, typename F> void VisitChildren(bool includeInactive, F&& f) const;
 
     Scene& _scene;
@@ -79,6 +82,7 @@ private:
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // _activeSelf of this object and every ancestor
     bool _destroyRequested = false;
     Transform _transform;
     SceneObject* _parent = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,68 @@ TEST_F(SceneTest, ActivationDrivesEnableDisableAndAwakeWaitsForActive) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
     EXPECT_EQ(Scene().Find("Child"), nullptr) << "Find skips inactive objects";
     EXPECT_EQ(Scene().FindIncludingInactive("Off/Child"), child);
+}
+
+// The active-in-hierarchy flag is cached; every change to an ancestor must reach the subtree.
+TEST_F(SceneTest, ActiveInHierarchyFollowsActivationAndReparenting) {
+    SceneObject* a = Scene().CreateObject("A");
+    SceneObject* b = Scene().CreateObject("B", a);
+    SceneObject* c = Scene().CreateObject("C", b);
+    SceneObject* off = Scene().CreateObject("Off");
+    off->SetActive(false);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool b, c;
+    };
+    const std::vector<Step> steps = {
+        {"root off", [&] { a->SetActive(false); }, false, false},
+        {"child off under an inactive root", [&] { b->SetActive(false); }, false, false},
+        {"root on, child still off", [&] { a->SetActive(true); }, false, false},
+        {"child on", [&] { b->SetActive(true); }, true, true},
+        {"moved under an inactive parent", [&] { b->SetParent(off); }, false, false},
+        {"that parent activated", [&] { off->SetActive(true); }, true, true},
+        {"that parent off again", [&] { off->SetActive(false); }, false, false},
+        {"moved to the scene root", [&] { b->SetParent(nullptr); }, true, true},
+        {"grandchild moved under the inactive one", [&] { c->SetParent(off); }, true, false},
+        {"grandchild back", [&] { c->SetParent(b); }, true, true},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(b->ActiveInHierarchy(), step.b) << step.what;
+        EXPECT_EQ(c->ActiveInHierarchy(), step.c) << step.what;
+    }
+    SceneObject* late = Scene().CreateObject("Late", off);
+    EXPECT_FALSE(late->ActiveInHierarchy()) << "created under an inactive parent";
+    EXPECT_FALSE(Scene().CreateObject("Deeper", late)->ActiveInHierarchy());
+}
+
+// FindObjectsOfType keeps a per-type list; adding and removing components must show at once.
+TEST_F(SceneTest, FindObjectsOfTypeSeesAddsRemovalsAndActivation) {
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (Recorder* r : Scene().FindObjectsOfType<Recorder>()) out.push_back(r->GetObject().Name());
+        return out;
+    };
+    SceneObject* x = Scene().CreateObject("X");
+    SceneObject* y = Scene().CreateObject("Y");
+    x->AddComponent<Recorder>(&journal, "x");
+    EXPECT_EQ(names(), (std::vector<std::string>{"X"}));
+    auto* ry = y->AddComponent<Recorder>(&journal, "y");
+    EXPECT_EQ(names(), (std::vector<std::string>{"X", "Y"}));
+    x->SetActive(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Y"}));
+    EXPECT_EQ(Scene().FindObjectsOfType<Recorder>(true).size(), 2u);
+    x->SetActive(true);
+    Scene().Destroy(ry);
+    EXPECT_EQ(names(), (std::vector<std::string>{"X"})) << "flagged for destruction";
+    RunFrames(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"X"}));
+    y->AddComponent<Recorder>(&journal, "y2");
+    EXPECT_EQ(names(), (std::vector<std::string>{"X", "Y"}));
+    Scene().DestroyImmediate(x);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Y"}));
+    EXPECT_EQ(Scene().FindObjectOfType<Recorder>()->GetObject().Name(), "Y");
 }
 
 TEST_F(SceneTest, DestroyIsDeferredAndRefsReadNullAfterwards) {
