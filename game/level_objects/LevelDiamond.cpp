@@ -8,10 +8,7 @@
 #include "game/level_objects/PickupSupport.h"
 
 void LevelDiamond::Awake() {
-    // The looks are the template's business: no renderer is no reason to warn here.
-    if (!Renderer) DefaultSetValue();
-    if (Renderer) InitColor = Renderer->material;
-    mLevelManager = LevelManager::Instance();
+    SetUpQuietly();
 }
 
 void LevelDiamond::OnEnable() { pickup::ReplayIdleAnimation(GetObject()); }

@@ -11,9 +11,7 @@
 #include <cstdint>
 
 void LevelKey::Awake() {
-    if (!Renderer) DefaultSetValue();
-    if (Renderer) InitColor = Renderer->material;
-    mLevelManager = LevelManager::Instance();
+    SetUpQuietly();
 }
 
 void LevelKey::OnEnable() { pickup::ReplayIdleAnimation(GetObject()); }

@@ -15,3 +15,9 @@ bool LevelObject::SetUp() {
     InitColor = Renderer->material;
     return true;
 }
+
+void LevelObject::SetUpQuietly() {
+    if (!Renderer) DefaultSetValue();
+    if (Renderer) InitColor = Renderer->material;
+    mLevelManager = LevelManager::Instance();
+}

@@ -23,6 +23,9 @@ public:
     virtual void DefaultSetValue();
     // Creation-time set-up. Answers false when the object has no mesh renderer (warned).
     virtual bool SetUp();
+    // The same without the warning, for objects whose looks are their template's business
+    // (the pickups): a missing renderer is no fault there.
+    void SetUpQuietly();
 
     void Awake() override { SetUp(); }
 
