@@ -940,6 +940,11 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, bool toScreen) {
         glUniform1i(p.Loc("uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
         glUniform1i(p.Loc("uReceiveShadow"), shadowsOn && d.receiveShadows ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, im.TextureId(tex));
+        if (m.transparent) {
+            // Added light (glows, sparks) or blended over; destination alpha stays either way.
+            if (m.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        }
         if (d.doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         glBindVertexArray(g->vao);

@@ -83,6 +83,9 @@ std::shared_ptr<Material> Material::Load(Resources& resources, Log& log, std::st
         } else if (key == "transparent") {
             if (!v.is_boolean()) return fail(key, "expected true or false");
             m->transparent = v.get<bool>();
+        } else if (key == "additive") {
+            if (!v.is_boolean()) return fail(key, "expected true or false");
+            m->additive = v.get<bool>();
         } else if (key == "renderQueue") {
             if (!v.is_number_integer()) return fail(key, "expected an integer");
             m->renderQueue = v.get<int>();

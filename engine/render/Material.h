@@ -9,7 +9,7 @@
 // full-screen fog pass). Materials load from JSON resources ("Materials/testshadow"):
 //
 //   {"shader": "Lit", "color": [1, 0.5, 0.2, 1], "texture": "Image/startPoint",
-//    "transparent": false, "tiling": [1, 1], "floats": {"_ChangeDis": 30}, "colors": {}}
+//    "transparent": false, "additive": false, "tiling": [1, 1], "floats": {"_ChangeDis": 30}, "colors": {}}
 
 #include "engine/math/Math.h"
 #include "engine/render/Texture.h"
@@ -50,6 +50,7 @@ public:
     std::shared_ptr<Texture> texture;  // none: plain colour
     Vector2 tiling{1, 1};
     bool transparent = false;  // alpha-blended, drawn after the opaque pass, back to front
+    bool additive = false;     // with transparent: adds its light instead of blending over
     int renderQueue = 0;       // extra ordering inside the transparent pass (higher is later)
     std::string name;
 

@@ -9,6 +9,9 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 
+#include <cmath>
+#include <map>
+
 namespace engine {
 
 bool ReadMaterialField(PrefabFields& f, std::string_view name, Engine& engine, std::shared_ptr<Material>& out) {
@@ -64,6 +67,90 @@ void ReadTexture(Component& c, PrefabFields& f, std::string_view field, std::sha
     auto t = Texture::Load(*file);
     if (!t) c.GetEngine().GetLog().Error("{}: {}: {}; drawing plain colour", f.Source(), f.PathOf(field), t.Error());
     else out = t.Value();
+}
+
+// "ColorKeys": [{"t": 0, "color": [r, g, b, a]}, ...], t from 0 (head) to 1 (tail), rising.
+void ReadTrailColorKeys(TrailRenderer& c, PrefabFields& f) {
+    if (!f.Has("ColorKeys")) return;
+    const auto& raw = f.Raw("ColorKeys");
+    if (!raw.is_array() || raw.empty()) return f.Error("ColorKeys", "expected an array of {\"t\": 0..1, \"color\": [r, g, b, a]}");
+    std::vector<TrailRenderer::ColorKey> keys;
+    const std::size_t errorsBefore = f.Context().errors.size();
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::string where = f.PathOf("ColorKeys") + "/" + std::to_string(i);
+        if (!raw[i].is_object() || !raw[i].contains("t") || !raw[i].contains("color")) {
+            f.Context().Error(where, "expected {\"t\": 0..1, \"color\": [r, g, b, a]}");
+            continue;
+        }
+        PrefabFields key(raw[i], where, f.Context());
+        TrailRenderer::ColorKey k;
+        k.t = -1;
+        key.Read("t", k.t);
+        key.Read("color", k.color);
+        if (!(k.t >= 0 && k.t <= 1)) key.Error("t", "expected a number from 0 to 1");
+        else if (!keys.empty() && k.t < keys.back().t) key.Error("t", "keys must be in rising order of t");
+        keys.push_back(k);
+    }
+    if (f.Context().errors.size() == errorsBefore) c.colorKeys = std::move(keys);
+}
+
+// The particle pictures loaded so far, by resource path.
+struct ParticleTextureCache {
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> loaded;
+};
+
+// A number that must lie in [lo, hi] (and be finite).
+void ReadInRange(PrefabFields& f, std::string_view name, float& out, float lo, float hi, std::string_view expected) {
+    if (!f.Has(name)) return;
+    float v = out;
+    f.Read(name, v);
+    if (!std::isfinite(v) || v < lo || v > hi) f.Error(name, expected);
+    else out = v;
+}
+
+// The particle fields beyond the burst: rates, space, colour and size over life, jitters, shape,
+// picture, blending, spin and drag.
+void ReadParticleLook(ParticleSystem& c, PrefabFields& f) {
+    constexpr float kBig = 1e6f;
+    ReadInRange(f, "RateOverTime", c.rateOverTime, 0, kBig, "expected particles per second, 0 or more");
+    ReadInRange(f, "RateOverDistance", c.rateOverDistance, 0, kBig, "expected particles per unit, 0 or more");
+    if (f.Has("SimulationSpace")) {
+        std::string s;
+        f.Read("SimulationSpace", s);
+        if (s == "World") c.simulationSpace = ParticleSimulationSpace::World;
+        else if (s == "Local") c.simulationSpace = ParticleSimulationSpace::Local;
+        else f.Error("SimulationSpace", "unknown space '" + s + "' (World, Local)");
+    }
+    if (f.Has("EndColor")) {
+        Color e = c.startColor;
+        f.Read("EndColor", e);
+        c.endColor = e;
+    }
+    ReadInRange(f, "EndSize", c.endSize, 0, kBig, "expected a factor of the start size, 0 or more");
+    ReadInRange(f, "SizeJitter", c.sizeJitter, 0, 1, "expected 0..1");
+    ReadInRange(f, "SpeedJitter", c.speedJitter, 0, 1, "expected 0..1");
+    ReadInRange(f, "LifetimeJitter", c.lifetimeJitter, 0, 1, "expected 0..1");
+    if (f.Has("Shape")) {
+        std::string s;
+        f.Read("Shape", s);
+        if (s == "Cone") c.shape = ParticleShape::Cone;
+        else if (s == "Sphere") c.shape = ParticleShape::Sphere;
+        else if (s == "Box") c.shape = ParticleShape::Box;
+        else f.Error("Shape", "unknown shape '" + s + "' (Cone, Sphere, Box)");
+    }
+    ReadInRange(f, "ShapeRadius", c.shapeRadius, 0, kBig, "expected a radius, 0 or more");
+    if (f.Has("Texture")) {
+        // One picture per path for the whole engine: a pool builds hundreds of these systems.
+        std::string path;
+        f.Read("Texture", path);
+        auto& cache = c.GetEngine().GetSingletons().Get<ParticleTextureCache>().loaded;
+        if (auto it = cache.find(path); it != cache.end()) c.texture = it->second;
+        else if (ReadTexture(c, f, "Texture", c.texture); c.texture) cache.emplace(path, c.texture);
+    }
+    f.Read("Additive", c.additive);
+    ReadInRange(f, "StartRotation", c.startRotation, -kBig, kBig, "expected degrees");
+    ReadInRange(f, "RotationSpeed", c.rotationSpeed, -kBig, kBig, "expected degrees per second");
+    ReadInRange(f, "Drag", c.drag, 0, kBig, "expected damping per second, 0 or more");
 }
 
 }  // namespace
@@ -150,6 +237,10 @@ void RegisterRenderComponents(ComponentRegistry& r) {
         f.Read("StartColor", c.startColor);
         f.Read("EndColor", c.endColor);
         f.Read("Emitting", c.emitting);
+        ReadTrailColorKeys(c, f);
+        ReadTexture(c, f, "Texture", c.texture);
+        f.Read("Tile", c.tile);
+        f.Read("Additive", c.additive);
     });
     (void)r.Register<SpriteRenderer>("SpriteRenderer", [](SpriteRenderer& c, PrefabFields& f) {
         ReadMaterial(c, f);
@@ -179,6 +270,7 @@ void RegisterRenderComponents(ComponentRegistry& r) {
         f.Read("PlayOnAwake", c.playOnAwake);
         f.Read("Seed", c.seed);
         if (c.burstCount < 0 || c.burstCount > 100000) f.Error("BurstCount", "expected 0..100000");
+        ReadParticleLook(c, f);
     });
 }
 

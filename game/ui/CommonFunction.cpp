@@ -1,6 +1,7 @@
 #include "game/ui/CommonFunction.h"
 
 #include "engine/Engine.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/core/TextSplit.h"
 
@@ -84,6 +85,8 @@ bool CommonFunction::IsTouchedGUIObjects() {
 namespace {
 void ClearTrails(const engine::SceneObject& obj) {
     for (engine::TrailRenderer* trail : obj.GetComponents<engine::TrailRenderer>()) trail->Clear();
+    // A tail's particles emitted by distance would otherwise fill the jump with a line of them.
+    for (engine::ParticleSystem* particles : obj.GetComponents<engine::ParticleSystem>()) particles->Clear();
     for (std::size_t i = 0; i < obj.ChildCount(); ++i)
         if (const engine::SceneObject* child = obj.Child(i); child && child->ActiveSelf()) ClearTrails(*child);
 }

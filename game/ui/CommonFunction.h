@@ -35,8 +35,8 @@ public:
     // Whether the current pointer position is over a UI element that takes pointer hits.
     static bool IsTouchedGUIObjects();
 
-    // Forgets the drawn trail of every trail renderer on `trans` and on its active children
-    // (an inactive child and everything under it are left alone), so a ball that is put
-    // somewhere else leaves no streak across the level.
+    // Forgets the drawn trail of every trail renderer and the particles of every particle
+    // system on `trans` and on its active children (an inactive child and everything under it
+    // are left alone), so a ball that is put somewhere else leaves no streak across the level.
     static void ClearTrailEffect(engine::Transform& trans);
 };

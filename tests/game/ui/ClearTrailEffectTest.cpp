@@ -1,6 +1,7 @@
 // CommonFunction::ClearTrailEffect: a ball put back leaves no streak; only the trails of the
 // object and its active children are cleared.
 
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/ui/CommonFunction.h"
 
@@ -55,6 +56,27 @@ TEST_F(ClearTrailEffectTest, ClearsTheObjectAndItsActiveChildrenOnly) {
     RunFrames(1);
     ASSERT_EQ(own->PointCount(), 1u);
     EXPECT_EQ(own->PointAt(0), here);
+}
+
+// A tail that leaves particles by distance: the jump of a reset or a teleport is not distance
+// flown, so no line of particles may appear along it.
+TEST_F(ClearTrailEffectTest, ATailsParticlesDoNotFillTheJump) {
+    auto* ball = Scene().CreateObject("Ball");
+    auto* tail = Scene().CreateObject("Tail", ball);
+    auto* puffs = tail->AddComponent<engine::ParticleSystem>();
+    puffs->rateOverDistance = 4;
+    puffs->loop = true;
+    puffs->startLifetime = 10;
+    puffs->startSpeed = 0;
+    puffs->gravityModifier = 0;
+    Fly({ball}, 6);
+    ASSERT_GT(puffs->ParticleCount(), 0u);
+
+    CommonFunction::ClearTrailEffect(ball->GetTransform());
+    EXPECT_EQ(puffs->ParticleCount(), 0u);
+    ball->GetTransform().SetPosition(ball->GetTransform().Position() + engine::Vector3(30, 0, 0));
+    RunFrames(2);
+    EXPECT_LE(puffs->ParticleCount(), 1u) << "particles were laid along the 30-unit jump";
 }
 
 }  // namespace
