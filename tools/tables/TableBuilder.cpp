@@ -8,6 +8,7 @@
 #include "game/config/TableMapper.h"
 #include "game/config/TailSkinConfig.h"
 #include "game/config/nrbf/Reader.h"
+#include "tools/common/WriteIfChanged.h"
 #include "game/config/nrbf/Writer.h"
 #include "tools/tables/CsvTable.h"
 
@@ -193,20 +194,13 @@ engine::Result<std::vector<std::string>> TableBuilder::WriteAll(const std::vecto
     std::vector<std::string> lines;
     for (const auto& out : outputs) {
         const fs::path file = outDir / (out.name + ".bytes");
-        const std::string content(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size());
-        if (auto old = ReadFile(file); old && *old == content) {
+        const std::string_view content(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size());
+        const auto r = tools::WriteIfChanged(file, content);
+        if (!r) return R::Fail(r.Error());
+        if (r.Value() == tools::WriteOutcome::Unchanged)
             lines.push_back(fmt::format("{}: unchanged ({} records)", file.string(), out.records));
-            continue;
-        }
-        const fs::path temp = file.string() + ".tmp";
-        {
-            std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-            o.write(content.data(), static_cast<std::streamsize>(content.size()));
-            if (!o.flush()) return R::Fail(fmt::format("{}: cannot be written", temp.string()));
-        }
-        fs::rename(temp, file, ec);
-        if (ec) return R::Fail(fmt::format("{}: {}", file.string(), ec.message()));
-        lines.push_back(fmt::format("{}: written ({} records, {} bytes)", file.string(), out.records, content.size()));
+        else
+            lines.push_back(fmt::format("{}: written ({} records, {} bytes)", file.string(), out.records, content.size()));
     }
     return lines;
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/InChild.h"
 
 #include <gtest/gtest.h>
 
@@ -25,32 +26,6 @@
 namespace {
 
 constexpr int kWidth = 120, kHeight = 200;
-
-// Runs `body` in a child process; answers its text: empty when every check held, "skip: ..."
-// when no GL context could be had, else what failed.
-std::string InChild(const std::function<std::string()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "pipe failed";
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) return "fork failed";
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string out = body();
-        if (!out.empty() && ::write(fds[1], out.data(), out.size()) < 0) std::_Exit(2);
-        ::close(fds[1]);
-        std::_Exit(0);  // no exit hooks: the driver's leftovers are not ours to report
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child did not finish cleanly)";
-    return out;
-}
 
 void Expect(const std::string& out) {
     if (out.rfind("skip: ", 0) == 0) GTEST_SKIP() << out;
@@ -132,7 +107,7 @@ int MaxDelta(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>
 TEST(GlRendererTest, TheMultisampledScenePassMatchesTheResolvedOne) {
     for (const bool fog : {true, false}) {
         SCOPED_TRACE(fog ? "fog pass" : "copy pass");
-        Expect(InChild([fog]() -> std::string {
+        Expect(testing_support::InChild([fog]() -> std::string {
             GlRun run;
             if (!run.app) return "skip: " + run.error;
             World world(run.engine, fog);
@@ -169,7 +144,7 @@ TEST(GlRendererTest, TheMultisampledScenePassMatchesTheResolvedOne) {
 // SimpleShadowMap asks for its pass in LateUpdate of the first frame, while the set-up may still
 // run: the pass is taken down as the scene stood then and drawn before the frame's cameras.
 TEST(GlRendererTest, AShadowPassAskedForDuringTheSetUpDrawsTheSceneAsItWasAsked) {
-    Expect(InChild([]() -> std::string {
+    Expect(testing_support::InChild([]() -> std::string {
         GlRun run;
         if (!run.app) return "skip: " + run.error;
         World world(run.engine, true);

@@ -3,6 +3,7 @@
 #include "engine/core/Json.h"
 #include "tools/levels/recipe/LevelGenerator.h"
 #include "tools/levels/recipe/Recipe.h"
+#include "tools/common/WriteIfChanged.h"
 
 #include <fmt/format.h>
 
@@ -107,29 +108,12 @@ int RunGenerate(const std::vector<std::string>& args) {
     fs::create_directories(outDir, ec);
     for (const recipe::GeneratedLevel& level : result.levels) {
         const fs::path file = outDir / (level.name + ".json");
-        std::ifstream old(file, std::ios::binary);
-        if (old && std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()) == level.text) {
-            fmt::print("unchanged {}\n", file.string());
-            continue;
-        }
-        // Written next to the target and renamed over it: a failed write leaves the old level.
-        const fs::path temp = file.string() + ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << level.text;
-            if (!out.flush()) {
-                fmt::print(stderr, "{}: cannot be written\n", temp.string());
-                fs::remove(temp, ec);
-                return 1;
-            }
-        }
-        fs::rename(temp, file, ec);
-        if (ec) {
-            fmt::print(stderr, "{}: cannot be replaced: {}\n", file.string(), ec.message());
-            fs::remove(temp, ec);
+        const auto r = tools::WriteIfChanged(file, level.text);
+        if (!r) {
+            fmt::print(stderr, "{}\n", r.Error());
             return 1;
         }
-        fmt::print("wrote {}\n", file.string());
+        fmt::print("{} {}\n", r.Value() == tools::WriteOutcome::Written ? "wrote" : "unchanged", file.string());
     }
     return 0;
 }
