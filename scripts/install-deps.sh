@@ -9,6 +9,7 @@ PACKAGES=(
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libtweeny-dev libglm-dev
   libepoxy-dev libegl-dev libfmt-dev libspdlog-dev libcli11-dev
   libgtest-dev libbenchmark-dev libstb-dev
+  libvorbis-dev
   fonts-wqy-microhei fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libegl-mesa0 sox
   clang-14 libclang-rt-14-dev
