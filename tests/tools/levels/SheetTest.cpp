@@ -1,0 +1,95 @@
+// The contact sheet: levels laid out in rows (normal by big and sub level, then challenges),
+// drawn offscreen with their names, a level that does not load drawn as such and named.
+//
+// Drawing runs in a child process: Mesa's driver leaves a few hundred bytes behind at exit,
+// which the leak checker of sanitizer builds would pin on the whole test binary.
+
+#include "tools/levels/sheet/SheetCommand.h"
+
+#include "engine/render/Texture.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/InChild.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Touch(const fs::path& file, const std::string& text = "{\"name\": \"L\"}") {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+TEST(SheetTest, LevelsAreLaidOutByBigAndSubLevelThenChallenges) {
+    testing_support::TempDir dir;
+    for (const char* f : {"Level_0_1", "Level_0_2", "Level_0_5", "Level_2_3", "Level_10_1", "ChaLv_2", "ChaLv_10", "ChaLv_1",
+                          "ChaLv_3", "ChaLv_4", "ChaLv_5", "Odd"})
+        Touch(dir.Path() / (std::string(f) + ".json"));
+    Touch(dir.Path() / "Level_0_1.solution.json");  // not a level
+    Touch(dir.Path() / "Level_0_1.json.bak");
+    const auto slots = sheet::LayOutLevels(dir.Path());
+    std::vector<std::string> got;
+    for (const auto& s : slots) got.push_back(s.name + "@" + std::to_string(s.row) + "," + std::to_string(s.column));
+    EXPECT_EQ(got, (std::vector<std::string>{"Level_0_1@0,0", "Level_0_2@0,1", "Level_0_5@0,4", "Level_2_3@1,2", "Level_10_1@2,0",
+                                             "ChaLv_1@3,0", "ChaLv_2@3,1", "ChaLv_3@3,2", "ChaLv_4@3,3", "ChaLv_5@3,4",
+                                             "ChaLv_10@4,0", "Odd@5,0"}));
+}
+
+TEST(SheetTest, DrawsEachLevelWithItsNameAndMarksOneThatFailsToLoad) {
+    testing_support::TempDir dir;
+    const fs::path levels = dir.Path() / "overlay/Prefabs/Level";
+    const fs::path real = fs::path(SLINGFALL_SOURCE_DIR) / "assets/Prefabs/Level/Level_0_1.json";
+    fs::create_directories(levels);
+    fs::copy_file(real, levels / "Level_0_1.json");
+    fs::copy_file(real, levels / "ChaLv_1.json");
+    Touch(levels / "Level_0_2.json", R"({"name": "Broken", "components": [{"type": "NoSuchComponent"}]})");
+    sheet::SheetOptions o;
+    o.assets = fs::path(SLINGFALL_SOURCE_DIR) / "assets";
+    o.overlay = dir.Path() / "overlay";
+    o.out = dir.Path() / "sheet.png";
+    o.tileWidth = 90;
+    const std::string out = testing_support::InChild([&]() -> std::string {
+        const sheet::SheetOutcome r = sheet::MakeSheet(o);
+        if (r.noContext) return "skip: " + r.error;
+        std::string fail;
+        if (!r.error.empty()) fail += "error: " + r.error + "; ";
+        if (r.levels != 2) fail += "drew " + std::to_string(r.levels) + " levels; ";
+        if (r.failed.size() != 1 || r.failed[0].find("Level_0_2: failed to load") != 0 || r.failed[0].find("NoSuchComponent") == std::string::npos)
+            fail += "failed list: " + (r.failed.empty() ? std::string("none") : r.failed[0]);
+        return fail;
+    });
+    if (out.rfind("skip: ", 0) == 0) GTEST_SKIP() << out;
+    ASSERT_EQ(out, "");
+    auto png = engine::Texture::Load(o.out);
+    ASSERT_TRUE(png.Ok()) << png.Error();
+    const auto& t = *png.Value();
+    // Five tiles of 90 x 160 a row with their labels, two rows (the normal level row, the challenge row).
+    constexpr int kGap = 6, kCellW = 90 + kGap, kCellH = 160 + 22 + kGap;
+    EXPECT_EQ(t.Width(), 5 * kCellW + kGap);
+    EXPECT_EQ(t.Height(), 2 * kCellH + kGap);
+    auto at = [&](int x, int y) {
+        const auto* p = &t.Pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.Width()) + static_cast<std::size_t>(x)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const auto level = at(kGap + 45, kGap + 20), broken = at(kGap + kCellW + 45, kGap + 20);
+    const auto challenge = at(kGap + 45, kGap + kCellH + 20), empty = at(kGap + 2 * kCellW + 45, kGap + 20);
+    EXPECT_GT(level[2], 150) << "the sky of the drawn level";
+    EXPECT_EQ(challenge, level) << "the same level drawn as a challenge";
+    EXPECT_EQ(broken, (std::array<int, 3>{150, 30, 36})) << "the failed tile";
+    EXPECT_EQ(empty, (std::array<int, 3>{34, 38, 46})) << "no level there";
+    // The name is written under the tile.
+    int ink = 0;
+    for (int y = kGap + 160; y < kGap + 160 + 22; ++y)
+        for (int x = kGap; x < kGap + 90; ++x) ink += at(x, y)[0] > 150 ? 1 : 0;
+    EXPECT_GT(ink, 20);
+}
+
+}  // namespace
