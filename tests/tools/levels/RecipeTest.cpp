@@ -10,6 +10,7 @@
 #include "game/level_objects/LevelTarget.h"
 #include "game/level_objects/TransGate.h"
 #include "tests/support/GameScene.h"
+#include "tests/support/GeneratedAsset.h"
 #include "tools/levels/recipe/GenerateCommand.h"
 #include "tools/levels/recipe/LevelGenerator.h"
 #include "tools/levels/recipe/Recipe.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -114,7 +116,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"nothing to win by", kHead + "bomb at 0 3\n",
                   "t.level:1: level: nothing to win by (no target, building, figure, mover or goal)"},
         BadRecipe{"figure without model", kHead + "figure at 0 3\n",
-                  "t.level:4: figure: no figure model (data/levels/parts/Figure.json) was loaded"}),
+                  "t.level:4: figure: no figure model (data/levels/parts/Figure.json) was loaded"},
+        BadRecipe{"pyramid gap too wide to rest on", kHead + "pyramid targets 3 at 0 3 gap 2\n",
+                  "t.level:4: pyramid: 'gap' must be from 1 to less than 2 (blocks side by side, each resting on two below), not 2"},
+        BadRecipe{"pyramid blocks overlapping", kHead + "pyramid targets 3 at 0 3 gap 0.8\n",
+                  "t.level:4: pyramid: 'gap' must be from 1 to less than 2 (blocks side by side, each resting on two below), not 0.8"},
+        BadRecipe{"pyramid too tall", kHead + "pyramid targets 11 at 0 3\n",
+                  "t.level:4: pyramid: 'targets' must be a whole number from 1 to 10, not 11"},
+        BadRecipe{"brickwall one count", kHead + "brickwall bricks 3 at 0 3\n", "t.level:4: brickwall: 'bricks' needs 2 numbers"},
+        BadRecipe{"brickwall half a row", kHead + "brickwall bricks 3 1.5 at 0 3\n",
+                  "t.level:4: brickwall: 'bricks' must be whole numbers from 1 to 20, not 3 1.5"},
+        BadRecipe{"brickwall flat brick", kHead + "brickwall bricks 3 2 at 0 3 brick 1 0 0.5\n",
+                  "t.level:4: brickwall: 'brick' must be greater than 0, not 1 0 0.5"},
+        BadRecipe{"brickwall wider than the field", kHead + "brickwall bricks 14 1 at 0 3\n",
+                  "t.level:4: brickwall: 'target at' -6.63 3 is outside the field (x within ±6.5, z within ±13)"},
+        BadRecipe{"ring without radius", kHead + "ring targets 4 at 0 3\n", "t.level:4: ring: missing argument 'radius'"},
+        BadRecipe{"ring reaching past the wall", kHead + "ring targets 4 at 5 3 radius 2\n",
+                  "t.level:4: ring: 'target at' 7 3 is outside the field (x within ±6.5, z within ±13)"},
+        BadRecipe{"line running off the floor", kHead + "line targets 3 from 0 0 to 0 14\n",
+                  "t.level:4: line: 'target at' 0 14 is outside the field (x within ±6.5, z within ±13)"},
+        BadRecipe{"ring too tight", kHead + "ring targets 8 at 0 4 radius 1\n",
+                  "t.level:4: ring: blocks 1 and 2 of 8 stand inside each other; spread them wider"},
+        BadRecipe{"line too tight", kHead + "line targets 5 from 0 0 to 0 3\n",
+                  "t.level:4: line: blocks 1 and 2 of 5 stand inside each other; spread them wider"},
+        BadRecipe{"line without its end", kHead + "line targets 3 from 0 0\n", "t.level:4: line: missing argument 'to'"}),
     [](const auto& test) {
         std::string name = test.param.what;
         for (char& c : name)
@@ -203,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Block{"goal", "goal at 0 8\n", "Goal"},
                       Block{"mover_and_bumper", "mover M at 2 6 move -4 0 0 time 2\nbumper at 0 1 stops M\n", "Bumper"},
                       Block{"sweeper", "sweeper S at -2 3 size 2 0.5 move 4 0 0 time 1.5\n", "S"},
+                      Block{"pyramid", "pyramid targets 3 at 0 4\n", "Target_6"},
+                      Block{"brick_wall", "brickwall bricks 3 2 at 0 4 stagger\n", "Target_5"},
+                      Block{"ring", "bomb at 0 4\nring targets 5 at 0 4 radius 1.6\n", "Target_5"},
+                      Block{"line", "line targets 3 from -3 2 to 3 6\n", "Target_3"},
                       Block{"diamonds_and_key", "path diamonds from 0 -6 to 0 0 count 3\nkeypos 1 -1\n", "D_Path_0/D_2"}),
     [](const auto& test) { return std::string(test.param.what); });
 
@@ -220,6 +249,67 @@ TEST(RecipeBlocksTest, BuildingPiecesKeepTheirCellsAndColours) {
     EXPECT_NEAR(piece["position"][0].get<double>(), 1.0, 1e-6);
     EXPECT_NEAR(piece["position"][1].get<double>(), 1.5, 1e-6);
     EXPECT_NE(building["children"][0]["components"][2]["Color"], piece["components"][2]["Color"]);
+}
+
+// Where the groups put their blocks: a pyramid's layers, a staggered wall's short rows, a ring
+// round its centre, a line from end to end.
+TEST(RecipeBlocksTest, TargetGroupsPlaceTheirBlocks) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::vector<std::array<double, 3>> at;  // x, y, z of each block in order
+    };
+    const std::vector<Case> cases = {
+        {"pyramid", "pyramid targets 3 at 1 4 gap 1.2",
+         {{-0.2, 0.5, 4}, {1, 0.5, 4}, {2.2, 0.5, 4}, {0.4, 1.5, 4}, {1.6, 1.5, 4}, {1, 2.5, 4}}},
+        {"brick wall", "brickwall bricks 3 3 at 0 5 brick 1 0.5 0.5 stagger",
+         {{-1.02, 0.25, 5}, {0, 0.25, 5}, {1.02, 0.25, 5}, {-0.51, 0.75, 5}, {0.51, 0.75, 5}, {-1.02, 1.25, 5}, {0, 1.25, 5}, {1.02, 1.25, 5}}},
+        {"ring", "ring targets 4 at 1 5 radius 2", {{1, 0.5, 7}, {3, 0.5, 5}, {1, 0.5, 3}, {-1, 0.5, 5}}},
+        {"line", "line targets 3 from -2 0 to 2 4", {{-2, 0.5, 0}, {0, 0.5, 2}, {2, 0.5, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recipe::ParseResult parsed = recipe::ParseRecipe(kHead + c.line + "\n", "t.level");
+        ASSERT_TRUE(parsed.Ok()) << parsed.errors.front();
+        const auto level = recipe::GenerateLevel(parsed.recipe, nullptr);
+        ASSERT_TRUE(level.Ok()) << level.errors.front();
+        std::vector<nlohmann::json> blocks;
+        for (const auto& child : level.level["children"])
+            if (child.value("tag", "") == "LevelTarget") blocks.push_back(child);
+        ASSERT_EQ(blocks.size(), c.at.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(blocks[i]["name"], "Target_" + std::to_string(i));
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(blocks[i]["position"][axis].get<double>(), c.at[i][static_cast<std::size_t>(axis)], 1e-6) << "block " << i;
+        }
+    }
+}
+
+// A group stands still until the ball comes: left alone in play for three seconds, no block of
+// a tall pyramid, a high staggered wall, a ring or a line counts as hit (each would, once it
+// drifted 0.1 from where it came to rest).
+class RecipeGroupStandsTest : public testing_support::GameSceneTest {};
+
+TEST_F(RecipeGroupStandsTest, NoBlockMovesBeforeTheShot) {
+    const std::string text = kHead +
+                             "pyramid targets 5 at -2.5 4\n"
+                             "brickwall bricks 4 6 at 3 4 stagger\n"
+                             "ring targets 6 at -2 9 radius 1.8\n"
+                             "line targets 4 from 1 8 to 4 10\n";
+    recipe::ParseResult parsed = recipe::ParseRecipe(text, "t.level");
+    ASSERT_TRUE(parsed.Ok()) << parsed.errors.front();
+    recipe::GenerateResult level = recipe::GenerateLevel(parsed.recipe, nullptr);
+    ASSERT_TRUE(level.Ok()) << level.errors.front();
+    level.level["name"] = "Level_0_1";
+    level.level["components"][0]["ID"] = nlohmann::json::array({0, 1});
+    Overlay("Prefabs/Level/Level_0_1.json", recipe::WritePrefab(level.level));
+    Boot();
+    TapField();
+    ASSERT_TRUE(RunUntil([&] { return Levels().LevelState() == ELevelState::Playing; }, 3));
+    RunSeconds(3);
+    EXPECT_EQ(Levels().CurTargetCount(), 15 + 21 + 6 + 4);
+    EXPECT_EQ(Levels().HitTargetCount(), 0);
+    EXPECT_EQ(Levels().LevelState(), ELevelState::Playing);
 }
 
 TEST(RecipeOutputTest, SameRecipeGivesTheSameBytes) {
@@ -242,7 +332,7 @@ TEST(RecipeOutputTest, DataLevelsRegeneratesTheShippedLevelsExactly) {
     std::vector<std::string> made, shipped;
     for (const auto& level : result.levels) {
         made.push_back(level.name);
-        EXPECT_EQ(level.text, ReadFile(kSource / "assets/Prefabs/Level" / (level.name + ".json")))
+        EXPECT_TRUE(testing_support::SameAsCommitted(kSource / "assets/Prefabs/Level" / (level.name + ".json"), level.text))
             << level.name << ": run `slingfall-levels generate` and commit the result";
     }
     for (const auto& entry : fs::directory_iterator(kSource / "assets/Prefabs/Level"))

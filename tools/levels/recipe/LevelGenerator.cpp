@@ -44,16 +44,20 @@ Json Box(Json size = Vec(1, 1, 1)) { return {{"type", "BoxCollider"}, {"Size", s
 
 Json Node(const std::string& name, Json position) { return {{"name", name}, {"position", std::move(position)}}; }
 
-Json Target(std::size_t index, double x, double y, double z, double size, const std::string& name, const char* component) {
+Json Target(std::size_t index, double x, double y, double z, Json scale, const std::string& name, const char* component) {
     Json node = Node(name, Vec(x, y, z));
     node["tag"] = "LevelTarget";
     node["layer"] = "LevelTarget";
-    node["scale"] = Vec(size, size, size);
+    node["scale"] = std::move(scale);
     Json collider = Box();
     collider["Friction"] = 0.5;
     node["components"] = Json::array({{{"type", "Rigidbody"}, {"Mass", 1}}, collider, Mesh("Box", Color(index)),
                                       {{"type", component}, {"DeathColor", kDeathColor}}});
     return node;
+}
+
+Json Target(std::size_t index, double x, double y, double z, double size, const std::string& name, const char* component) {
+    return Target(index, x, y, z, Vec(size, size, size), name, component);
 }
 
 Json Wall(const std::string& name, double x, double z, double sx, double sz, double height, bool bounce) {
@@ -109,7 +113,7 @@ public:
         for (const Piece& p : _r.pieces) {
             Build(p, start, keypos, walls, paths, pieces);
             // Judged by the kinds given, so a misplaced target is one error, not two.
-            for (const char* kind : {"target", "row", "stack", "building", "figure", "mover", "goal"})
+            for (const char* kind : {"target", "row", "stack", "pyramid", "brickwall", "ring", "line", "building", "figure", "mover", "goal"})
                 if (p.kind == kind) _winnable = true;
         }
         if (start.is_null()) Error(_r.line, "level: missing 'start X Z' (the ball's start)");
@@ -206,6 +210,8 @@ private:
                 out.push_back(Target(index, tx, k == "row" ? 0.5 : 0.5 + i, z, 1, NameOr(p, fmt::format("Target_{}", index)), "LevelTarget"));
             }
             _targets = index;
+        } else if (k == "pyramid" || k == "brickwall" || k == "ring" || k == "line") {
+            BuildTargetGroup(p, x, z, out);
         } else if (k == "bomb") {
             out.push_back(Bomb(p, NameOr(p, fmt::format("Bomb_{}", _bombs++)), x, z));
         } else if (k == "bombs") {
@@ -329,6 +335,61 @@ private:
             }
             paths.push_back(std::move(path));
         }
+    }
+
+    // Groups of unit targets: a pyramid (layers across x, each resting on two blocks below), a
+    // brick wall (rows of bricks across x standing on the floor, every other row shifted by half a
+    // brick with one brick fewer when staggered), a ring around a centre (the first block on its
+    // far side, then clockwise seen from above) and a line between two points.
+    void BuildTargetGroup(const Piece& p, double x, double z, std::vector<Json>& out) {
+        struct Place {
+            double x, y, z;
+        };
+        std::vector<Place> places;
+        Json scale = Vec(1, 1, 1);
+        const std::string& k = p.kind;
+        if (k == "pyramid") {
+            const int n = static_cast<int>(p.Num("targets", 1));
+            const double gap = p.Num("gap", 1.1);
+            for (int layer = 0; layer < n; ++layer)
+                for (int i = 0; i < n - layer; ++i) places.push_back({x - (n - 1 - layer) * gap / 2 + i * gap, 0.5 + layer, z});
+        } else if (k == "brickwall") {
+            const int nx = static_cast<int>(p.Num("bricks", 1, 0)), ny = static_cast<int>(p.Num("bricks", 1, 1));
+            const double sx = p.Num("brick", 1, 0), sy = p.Num("brick", 0.5, 1), sz = p.Num("brick", 0.5, 2);
+            const double step = sx + 0.02;  // a hair apart: no brick starts inside its neighbour
+            scale = Vec(sx, sy, sz);
+            for (int row = 0; row < ny; ++row) {
+                const int count = p.Has("stagger") && row % 2 == 1 ? std::max(1, nx - 1) : nx;
+                for (int i = 0; i < count; ++i) places.push_back({x - (count - 1) * step / 2 + i * step, sy / 2 + row * sy, z});
+            }
+        } else if (k == "ring") {
+            const int n = static_cast<int>(p.Num("targets", 1));
+            const double r = p.Num("radius", 1), turn = 2 * 3.14159265358979323846 / n;
+            for (int i = 0; i < n; ++i) places.push_back({x + r * std::sin(i * turn), 0.5, z + r * std::cos(i * turn)});
+        } else {  // line
+            const int n = static_cast<int>(p.Num("targets", 1));
+            const double x0 = p.Num("from", 0, 0), z0 = p.Num("from", 0, 1), x1 = p.Num("to", 0, 0), z1 = p.Num("to", 0, 1);
+            for (int i = 0; i < n; ++i) {
+                const double t = n == 1 ? 0 : static_cast<double>(i) / (n - 1);
+                places.push_back({x0 + (x1 - x0) * t, 0.5, z0 + (z1 - z0) * t});
+            }
+        }
+        // Blocks that start inside each other fly apart at the first step: the level would play
+        // itself. (A pyramid's gap and a brick wall's rows cannot do this; a tight ring or line can.)
+        const double size[3] = {scale[0].get<double>(), scale[1].get<double>(), scale[2].get<double>()};
+        for (std::size_t i = 0; i < places.size(); ++i)
+            for (std::size_t j = i + 1; j < places.size(); ++j)
+                if (std::fabs(places[i].x - places[j].x) < size[0] - 1e-6 && std::fabs(places[i].y - places[j].y) < size[1] - 1e-6 &&
+                    std::fabs(places[i].z - places[j].z) < size[2] - 1e-6)
+                    return Error(p.line, fmt::format("{}: blocks {} and {} of {} stand inside each other; spread them wider", k, i + 1,
+                                                     j + 1, places.size()));
+        std::size_t index = NextTarget(p);
+        for (const Place& at : places) {
+            if (!InField(p, at.x, at.z, "target at")) return;
+            out.push_back(Target(index, at.x, at.y, at.z, scale, NameOr(p, fmt::format("Target_{}", index)), "LevelTarget"));
+            ++index;
+        }
+        _targets = index;
     }
 
     Json Bomb(const Piece& p, const std::string& name, double x, double z) {

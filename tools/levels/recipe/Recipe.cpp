@@ -49,6 +49,10 @@ const std::vector<PieceForm>& Forms() {
         {"target", Naming::Optional, 0, {kAt, {"y", 1}, {"size", 1}, {"color", 1}}, {}},
         {"row", Naming::None, 0, {{"targets", 1, true}, kAt, {"gap", 1}, {"first", 1}}, {}},
         {"stack", Naming::None, 0, {{"targets", 1, true}, kAt, {"first", 1}}, {}},
+        {"pyramid", Naming::None, 0, {{"targets", 1, true}, kAt, {"gap", 1}, {"first", 1}}, {}},
+        {"brickwall", Naming::None, 0, {{"bricks", 2, true}, kAt, {"brick", 3}, {"stagger", 0}, {"first", 1}}, {}},
+        {"ring", Naming::None, 0, {{"targets", 1, true}, kAt, {"radius", 1, true}, {"first", 1}}, {}},
+        {"line", Naming::None, 0, {{"targets", 1, true}, {"from", 2, true}, {"to", 2, true}, {"first", 1}}, {}},
         {"bomb", Naming::Optional, 0, {kAt, {"radius", 1}, {"power", 1}}, {}},
         {"bombs", Naming::None, 0, {{"count", 1, true}, {"from", 2, true}, {"to", 2, true}, {"radius", 1}, {"power", 1}}, {}},
         {"dominoes", Naming::None, 0, {{"count", 1, true}, kAt, {"step", 2, true}}, {}},
@@ -190,15 +194,24 @@ private:
                 }
             return true;
         };
-        return whole("difficulty", 0, 4) && whole("targets", 1, 100) && whole("count", 1, 100) && whole("first", 0, 10000) &&
-               whole("color", 0, 10000) && whole("cut", 1, 20) && positive("size") && positive("gap") && positive("time") &&
-               positive("radius") && positive("height") && (!p.Has("cut") || WholeAll(p, "cut"));
+        // A pyramid's blocks stand side by side (gap 1 or more) and each rests on two below (less than 2).
+        auto pyramidGap = [&] {
+            if (p.kind != "pyramid" || !p.Has("gap")) return true;
+            const double g = p.Num("gap", 0);
+            if (g >= 1 && g < 2) return true;
+            Error(p.line, fmt::format("pyramid: 'gap' must be from 1 to less than 2 (blocks side by side, each resting on two below), not {}", g));
+            return false;
+        };
+        return whole("difficulty", 0, 4) && whole("targets", 1, p.kind == "pyramid" ? 10 : 100) && whole("count", 1, 100) &&
+               whole("first", 0, 10000) && whole("color", 0, 10000) && positive("size") && positive("gap") && positive("time") &&
+               positive("radius") && positive("height") && positive("brick") && (!p.Has("cut") || WholeAll(p, "cut", 20)) &&
+               (!p.Has("bricks") || WholeAll(p, "bricks", 20)) && pyramidGap();
     }
 
-    bool WholeAll(const Piece& p, const char* key) {
+    bool WholeAll(const Piece& p, const char* key, int most) {
         for (double v : p.args.at(key).numbers)
-            if (v != std::floor(v) || v < 1 || v > 20) {
-                Error(p.line, fmt::format("{}: '{}' must be whole numbers from 1 to 20, not {}", p.kind, key, Join(p.args.at(key).numbers)));
+            if (v != std::floor(v) || v < 1 || v > most) {
+                Error(p.line, fmt::format("{}: '{}' must be whole numbers from 1 to {}, not {}", p.kind, key, most, Join(p.args.at(key).numbers)));
                 return false;
             }
         return true;
