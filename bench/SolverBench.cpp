@@ -3,10 +3,13 @@
 // play, and a play with shots. Counters: seconds per level and the simulated game time over
 // wall time (the speed-up over real time).
 
+#include "bench/GameSceneBoot.h"
 #include "tools/levels/solver/LevelSolver.h"
+#include "tools/levels/solver/RunInFork.h"
 #include "tools/levels/solver/Solution.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +20,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Processor seconds of this process and of its waited-for children (the snapshots' plays run in
+// children): a measure that holds on a busy machine, unlike wall time.
+double CpuSeconds() {
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        total += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                 static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    }
+    return total;
+}
+
 solver::SolverOptions Options() {
     solver::SolverOptions o;
     o.assetRoot = fs::path(SLINGFALL_SOURCE_DIR) / "assets";
@@ -25,13 +41,18 @@ solver::SolverOptions Options() {
 
 std::vector<std::string> Levels() { return solver::ListLevels(Options().assetRoot / "Prefabs" / "Level"); }
 
+// Arg 1: certify's search from snapshots (forked copies of each prefix's moment); 0: every
+// candidate a fresh engine.
 void BM_CertifyShippedLevels(benchmark::State& state) {
-    const solver::LevelSolver s(Options());
+    solver::SolverOptions o = Options();
+    o.snapshots = state.range(0) != 0;
+    const solver::LevelSolver s(o);
     const auto levels = Levels();
-    double sim = 0, wall = 0;
+    double sim = 0, stepped = 0, wall = 0, cpu = 0;
     int candidates = 0, won = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = CpuSeconds();
         for (const std::string& name : levels) {
             const auto ref = solver::LevelRef::FromName(name).Value();
             auto r = s.Solve(ref);
@@ -40,22 +61,27 @@ void BM_CertifyShippedLevels(benchmark::State& state) {
                 return;
             }
             sim += r.Value().simSeconds;
+            stepped += r.Value().steppedSeconds;
             candidates += r.Value().candidates;
             auto again = s.Play(ref, r.Value().shots);  // certify's determinism check
-            if (again) sim += again.Value().simSeconds;
+            if (again) sim += again.Value().simSeconds, stepped += again.Value().simSeconds;
             ++candidates;
             if (r.Value().best.won && again && again.Value().won) ++won;
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += CpuSeconds() - c0;
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["levels"] = static_cast<double>(levels.size());
     state.counters["won"] = won / runs;
     state.counters["candidates"] = candidates / runs;
     state.counters["s_per_level"] = wall / runs / static_cast<double>(levels.size());
-    state.counters["speedup"] = sim / wall;
+    state.counters["cpu_s_per_level"] = cpu / runs / static_cast<double>(levels.size());  // children included
+    state.counters["cpu_speedup"] = sim / cpu;
+    state.counters["speedup"] = sim / wall;          // game time of the plays judged / wall time
+    state.counters["stepped_speedup"] = stepped / wall;  // game time actually stepped / wall time
 }
-BENCHMARK(BM_CertifyShippedLevels)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CertifyShippedLevels)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One candidate: a fresh engine, the level put in play and `shots` played; arg 0 boots only.
 void BM_PlayLevel(benchmark::State& state) {
@@ -73,5 +99,23 @@ void BM_PlayLevel(benchmark::State& state) {
     state.counters["speedup"] = benchmark::Counter(sim, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlayLevel)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The cost of one snapshot: a forked copy of a process with the game scene booted, which runs
+// `frames` frames and answers.
+void BM_SnapshotOfGameScene(benchmark::State& state) {
+    auto engine = bench_support::StartGameScene();
+    const int frames = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto r = solver::RunInFork([&] {
+            for (int i = 0; i < frames; ++i) engine->RunFrame(bench_support::kFrame);
+            return std::string("done");
+        });
+        if (!r) {
+            state.SkipWithError(r.Error().c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SnapshotOfGameScene)->Arg(0)->Arg(60)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -40,6 +40,7 @@ Engine::Engine(const EngineOptions& options)
     _renderer->SetOutputSize(options.screenWidth, options.screenHeight);
     _resources.SetRoot(options.assetRoot);
     _resources.SetOverlay(options.assetOverlay);
+    _resources.SetSharedCache(options.prefabCache);
     if (options.dataDir.empty())
         _store.OpenInMemory();
     else if (!_store.Open(options.dataDir / "prefs.sqlite3"))

@@ -17,6 +17,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Prefab.h"
+#include "engine/scene/PrefabCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tasks/Tasks.h"
@@ -35,6 +36,8 @@ struct EngineOptions {
     std::uint64_t seed = 1;
     std::filesystem::path assetRoot;     // empty: no assets
     std::filesystem::path assetOverlay;  // empty: none
+    // Prefabs parsed once for several engines of a process (the solver's boots); null: none.
+    std::shared_ptr<PrefabCache> prefabCache;
     std::filesystem::path dataDir;       // where "prefs.sqlite3" lives; empty: in memory
     bool headless = true;
     int screenWidth = 1080;

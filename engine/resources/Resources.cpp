@@ -2,6 +2,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
+#include "engine/scene/PrefabCache.h"
 
 #include <cstring>
 
@@ -106,12 +107,22 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(std::string_view path) {
     if (!file) return nullptr;
     auto text = ReadFile(*file);
     if (!text) return nullptr;
-    auto parsed = Prefab::Parse(*text, file->string());
-    if (!parsed) {
-        _log.Error("{}", parsed.Error());
-        return nullptr;
+    std::shared_ptr<const Prefab> prefab;
+    if (_shared) {
+        auto shared = _shared->Get(file->string(), *text);
+        if (!shared) {
+            _log.Error("{}", shared.Error());
+            return nullptr;
+        }
+        prefab = std::move(shared.Value());
+    } else {
+        auto parsed = Prefab::Parse(*text, file->string());
+        if (!parsed) {
+            _log.Error("{}", parsed.Error());
+            return nullptr;
+        }
+        prefab = std::make_shared<const Prefab>(std::move(parsed.Value()));
     }
-    auto prefab = std::make_shared<const Prefab>(std::move(parsed.Value()));
     _prefabs.emplace(std::string(path), prefab);
     return prefab;
 }

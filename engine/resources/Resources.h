@@ -24,6 +24,7 @@
 namespace engine {
 
 class Log;
+class PrefabCache;
 
 class Resources {
 public:
@@ -52,6 +53,8 @@ public:
     std::optional<nlohmann::json> LoadJson(std::string_view path) const;
 
     void ClearCache() { _prefabs.clear(); }
+    // Parses prefabs through `cache`, shared with other engines (null: each parse our own).
+    void SetSharedCache(std::shared_ptr<PrefabCache> cache) { _shared = std::move(cache); }
 
     // Files above this size are refused (a resource is never gigabytes).
     static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
@@ -63,6 +66,7 @@ private:
     std::filesystem::path _root;
     std::filesystem::path _overlay;
     std::map<std::string, std::shared_ptr<const Prefab>, std::less<>> _prefabs;
+    std::shared_ptr<PrefabCache> _shared;
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/ObjectRef.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,7 @@ private:
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyRequested = false;
     bool _destroyed = false;
+    std::size_t _sceneIndex = 0;  // where the scene's creation-order list holds this component
 };
 
 }  // namespace engine

@@ -154,8 +154,12 @@ void Scene::TeardownComponent(Component& c) {
     c._destroyed = true;
     if (c._awoken) Call(c, "OnDestroy", &Component::OnDestroy);
     _engine.OnComponentRemoved(c);
-    for (auto& slot : _components)
-        if (slot == &c) { slot = nullptr; ++_removedComponents; break; }
+    // The component's own slot (kept by attach and compaction), not a search of the list: a
+    // level's teardown removes thousands of components.
+    if (c._sceneIndex < _components.size() && _components[c._sceneIndex] == &c) {
+        _components[c._sceneIndex] = nullptr;
+        ++_removedComponents;
+    }
     ++_componentGeneration;
     --_componentCount;
 }
@@ -178,6 +182,7 @@ void Scene::ReleaseObject(SceneObject* object) {
 void Scene::CompactComponents() {
     if (_removedComponents == 0) return;
     std::erase(_components, nullptr);
+    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_sceneIndex = i;
     _removedComponents = 0;
 }
 
@@ -268,6 +273,7 @@ void Scene::ForEachActiveComponent(const std::function<void(Component&)>& fn) co
 // --- activation -----------------------------------------------------------------------------
 
 void Scene::OnComponentAttached(Component& c) {
+    c._sceneIndex = _components.size();
     _components.push_back(&c);
     ++_componentGeneration;
     ++_componentCount;

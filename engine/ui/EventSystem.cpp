@@ -126,7 +126,16 @@ void EventSystem::Tick() {
     if (_input.GetMouseButtonDown()) Press(pos);
     if (_input.GetMouseButton() && !_input.GetMouseButtonDown()) Move(pos);
     if (_input.GetMouseButtonUp()) Release(pos);
-    _pointerOverUI = Raycast(pos) != nullptr;
+    _tickPointer = pos;
+    _pointerOverUIKnown = false;
+}
+
+bool EventSystem::IsPointerOverUI() const {
+    if (!_pointerOverUIKnown) {
+        _pointerOverUI = Raycast(_tickPointer) != nullptr;
+        _pointerOverUIKnown = true;
+    }
+    return _pointerOverUI;
 }
 
 bool EventSystem::Click(SceneObject& widget) {

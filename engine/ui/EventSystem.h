@@ -1,7 +1,8 @@
 #pragma once
 // EventSystem: pointer input for the widget trees. Run by the engine each frame right after
 // input and host messages, before the fixed steps, so IsPointerOverUI() is right in every
-// FixedUpdate and Update of that frame.
+// FixedUpdate and Update of that frame (it hit-tests the frame's pointer position once, at
+// the frame's first question: a frame nobody asks costs no hit test).
 //
 // - Hit test: the topmost graphic that takes hits under the pointer. Canvases with a higher
 //   SortOrder are on top; within a canvas later siblings and children are drawn over earlier
@@ -37,8 +38,8 @@ public:
     // One frame of pointer handling (called by the engine's frame loop).
     void Tick();
 
-    // The pointer is over a graphic that takes hits (as of this frame's Tick).
-    bool IsPointerOverUI() const { return _pointerOverUI; }
+    // The pointer, where this frame's Tick found it, is over a graphic that takes hits.
+    bool IsPointerOverUI() const;
     // The same asked now for any pixel.
     bool IsPointerOverUI(Vector2 pixel) const { return Raycast(pixel) != nullptr; }
     // The topmost graphic taking hits at `pixel` (bottom-left origin), or null.
@@ -65,7 +66,9 @@ private:
 
     Scene& _scene;
     Input& _input;
-    bool _pointerOverUI = false;
+    Vector2 _tickPointer{0, 0};
+    mutable bool _pointerOverUI = false;
+    mutable bool _pointerOverUIKnown = false;
     bool _pressing = false;
     bool _dragging = false;
     Vector2 _pressPos{0, 0};

@@ -51,4 +51,24 @@ TEST(AutoplayScenarioTest, HeadlessAutoplayWinsTheFirstThreeLevels) {
     }
 }
 
+// The side engine starts each level from the game's own state at that level's start (its
+// random, its stored values), so the shots it plans win in the game too: eight levels in a row,
+// the diamond level among them, and not one lost on the way (a loss would show as a "fail").
+TEST(AutoplayScenarioTest, WinsTheFirstEightLevelsInARowWithoutALoss) {
+    TempDir dir;
+    const auto path = [&](const char* name) { return (dir.Path() / name).string(); };
+    auto r = RunSlingfall("--headless --autoplay --frames 2400 --data-dir " + path("data") + " --host-log " + path("host.jsonl"),
+                          dir.Path().string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> events;
+    for (const auto& line : ReadJsonLines(path("host.jsonl")))
+        if (line.value("call", "") == "CustomEventMap" && line["args"][0] == "level_mode3")
+            events.push_back(line["args"][1].get<std::string>() + " " + line["args"][2].get<std::string>());
+    std::vector<std::string> expected;
+    for (const char* level : {"0_1", "0_2", "0_3", "0_4", "0_5", "1_1", "1_2", "1_3"})
+        for (const char* what : {"start level_", "finish level_"}) expected.push_back(what + std::string(level));
+    ASSERT_GE(events.size(), expected.size()) << testing::PrintToString(events);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+}
+
 }  // namespace

@@ -5,12 +5,15 @@
 #include "tests/support/EngineFixture.h"
 #include "tools/levels/solver/CertifyCommand.h"
 #include "tools/levels/solver/LevelSolver.h"
+#include "tools/levels/solver/RunInFork.h"
 #include "tools/levels/solver/Solution.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -157,6 +160,7 @@ TEST(LevelSolverTest, TheSearchGivesUpOnALevelThatCannotBeWon) {
     o.beamWidth = 1;
     o.angleSteps = 2;  // a small grid: what matters is that all of it is tried
     o.strengths = {4.0f};
+    o.snapshots = true;  // as certify searches
     auto solved = solver::LevelSolver(o).Solve(solver::LevelRef::FromName("Level_0_1").Value());
     ASSERT_TRUE(solved) << solved.Error();
     const solver::SolveResult& s = solved.Value();
@@ -167,13 +171,82 @@ TEST(LevelSolverTest, TheSearchGivesUpOnALevelThatCannotBeWon) {
     EXPECT_GT(s.simSeconds, 0);
 }
 
+TEST(LevelSolverTest, SearchFromSnapshotsAnswersAsFreshPlays) {
+    // Every candidate from a forked copy of its prefix's moment, or from a fresh engine: the
+    // same candidates in the same order with the same results, so the same answer. A walled-off
+    // level goes through the grid, the refinement and both balls (the second after a prefix);
+    // a winnable one ends on its first win.
+    TempDir overlay;
+    fs::create_directories(overlay.Path() / "Prefabs/Level");
+    std::ofstream(overlay.Path() / "Prefabs/Level/Level_0_1.json") << WalledOffLevel01();
+    for (const char* name : {"Level_0_1", "Level_0_2"}) {
+        solver::SolverOptions o;
+        o.assetRoot = Assets();
+        if (std::string(name) == "Level_0_1") o.assetOverlay = overlay.Path();
+        o.beamWidth = 1;
+        o.angleSteps = 2;
+        o.strengths = {4.0f};
+        o.refineSeeds = 0;  // the refinement takes the same path as the grid
+        const auto ref = solver::LevelRef::FromName(name).Value();
+        auto fresh = solver::LevelSolver(o).Solve(ref);
+        o.snapshots = true;
+        auto forked = solver::LevelSolver(o).Solve(ref);
+        ASSERT_TRUE(fresh && forked) << name;
+        const solver::SolveResult &a = fresh.Value(), &b = forked.Value();
+        EXPECT_EQ(a.shots, b.shots) << name;
+        EXPECT_EQ(a.candidates, b.candidates) << name;
+        EXPECT_EQ(a.best.won, b.best.won) << name;
+        EXPECT_EQ(a.best.ballsUsed, b.best.ballsUsed) << name;
+        EXPECT_EQ(a.best.hits, b.best.hits) << name;
+        EXPECT_EQ(a.best.closeness, b.best.closeness) << name;
+        EXPECT_EQ(a.simSeconds, b.simSeconds) << name;
+        EXPECT_NEAR(a.steppedSeconds, a.simSeconds, 1e-6) << name;
+        // Past the first candidate of a prefix, a snapshot steps only the new shot.
+        if (std::string(name) == "Level_0_1") {
+            EXPECT_GT(a.candidates, 2 * 5) << name;
+            EXPECT_LT(b.steppedSeconds, 0.8 * a.steppedSeconds) << name;
+        }
+    }
+}
+
+TEST(RunInForkTest, AnswersWhatTheChildReturnedAndNamesHowAChildDied) {
+    int parentValue = 5;
+    auto answer = solver::RunInFork([&] {
+        parentValue = 99;  // the child's copy only
+        return std::string("from the child\0with a zero", 27);
+    });
+    ASSERT_TRUE(answer) << answer.Error();
+    EXPECT_EQ(answer.Value(), std::string("from the child\0with a zero", 27));
+    EXPECT_EQ(parentValue, 5);
+
+    auto killed = solver::RunInFork([]() -> std::string {
+        std::raise(SIGKILL);
+        return "never";
+    });
+    ASSERT_FALSE(killed);
+    EXPECT_NE(killed.Error().find("signal 9"), std::string::npos) << killed.Error();
+    auto threw = solver::RunInFork([]() -> std::string { throw std::runtime_error("no"); });
+    ASSERT_FALSE(threw);
+    EXPECT_NE(threw.Error().find("exit 4"), std::string::npos) << threw.Error();
+}
+
 class CertifyCommandTest : public ::testing::Test {
 protected:
     // A copy of the assets with only the given levels (name -> prefab text).
     fs::path AssetsWith(const std::vector<std::pair<std::string, std::string>>& levels) {
-        fs::copy(Assets(), dir.Path() / "assets", fs::copy_options::recursive);
+        // Everything but the shipped levels and their solutions.
         const fs::path levelDir = dir.Path() / "assets/Prefabs/Level";
-        for (const auto& e : fs::directory_iterator(levelDir)) fs::remove(e.path());
+        for (auto it = fs::recursive_directory_iterator(Assets()); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::path rel = fs::relative(it->path(), Assets());
+            if (rel == fs::path("Prefabs/Level")) {
+                it.disable_recursion_pending();
+                fs::create_directories(levelDir);
+            } else if (it->is_directory()) {
+                fs::create_directories(dir.Path() / "assets" / rel);
+            } else {
+                fs::copy_file(it->path(), dir.Path() / "assets" / rel);
+            }
+        }
         for (const auto& [name, text] : levels) std::ofstream(levelDir / (name + ".json")) << text;
         return dir.Path() / "assets";
     }

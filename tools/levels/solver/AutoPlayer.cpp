@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/ILevelIDHandler.h"
+#include "game/core/LevelDataMono.h"
 #include "game/core/LevelManager.h"
 #include "game/platform/ScriptHooks.h"
 #include "game/ui/GameOverUI.h"
@@ -26,10 +27,40 @@ constexpr int kScreenWait = 60;
 
 AutoPlayer::AutoPlayer(engine::Engine& game, SolverOptions options) : _game(game), _solver(std::move(options)) {}
 
+AutoPlayer::~AutoPlayer() {
+    if (LevelManager* lm = _watched.Get()) lm->OnLevelStateChange.Unsubscribe(_startHandle);
+}
+
+LevelStart AutoPlayer::CaptureNow() const { return LevelStart{_game.GetRandom(), _game.GetStore().Entries()}; }
+
+void AutoPlayer::WatchLevelStarts(LevelManager& lm) {
+    if (_watched.Get() == &lm) return;
+    _watched = &lm;
+    _startHandle = lm.OnLevelStateChange.Subscribe([this, &lm](ELevelState state) {
+        engine::SceneObject* root = lm.LevelRoot();
+        if (state != ELevelState::Playing || !root || _startRoot.Get() == root) return;  // a revive goes on
+        _startRoot = root;
+        // A level made after this subscription places its content after this handler: its
+        // state is the one of this moment. The first level's handler came before ours and has
+        // drawn already: its state is that of the frame's start (nothing else draws before
+        // play begins).
+        const LevelDataMono* data = root->GetComponent<LevelDataMono>();
+        if (data && !data->IsStarted())
+            _levelStart = CaptureNow();
+        else
+            _levelStart = _frameStart;
+    });
+}
+
 void AutoPlayer::Say(const std::string& line) { _game.GetLog().Info("autoplay: {}", line); }
 
 void AutoPlayer::BeforeFrame() {
     engine::Input& input = _game.GetInput();
+    if (LevelManager::HasInstance()) {
+        LevelManager& lm = *LevelManager::Instance();
+        WatchLevelStarts(lm);
+        if (lm.LevelState() != ELevelState::Playing) _frameStart = CaptureNow();
+    }
     if (!_pending.empty()) {
         const engine::PointerEvent p = _pending.front()();
         _pending.pop_front();
@@ -87,43 +118,52 @@ void AutoPlayer::BeforeFrame() {
 
 void AutoPlayer::StartPlan(const std::string& levelName) {
     _next = 0;
-    if (auto known = _known.find(levelName); known != _known.end()) {
-        _plan = known->second;
+    _plan.clear();
+    auto ref = LevelRef::FromName(levelName);
+    if (!ref) {
+        _game.GetLog().Error("autoplay: {}", ref.Error());
         return;
     }
-    _plan.clear();
+    const LevelStart* start = _levelStart && _startRoot.Get() == _planRoot.Get() ? &*_levelStart : nullptr;
+
+    // Plans worth a try, each played first in a side engine from this level's start: the
+    // stored solution (the overlay's file when it has one, else the asset root's), then what
+    // was found here before.
+    std::vector<std::pair<std::string, std::vector<Shot>>> known;
     std::vector<std::filesystem::path> places;
     if (!_solver.Options().assetOverlay.empty()) places.push_back(SolutionPath(_solver.Options().assetOverlay / "Prefabs/Level", levelName));
     places.push_back(SolutionPath(_solver.Options().assetRoot / "Prefabs/Level", levelName));
-    // The overlay's file when it has one, else the asset root's.
     for (const auto& p : places) {
         if (!std::filesystem::exists(p)) continue;
         auto stored = ReadSolution(p);
-        if (stored && stored.Value().win && stored.Value().level == levelName) {
-            _plan = stored.Value().shots;
-            Say(levelName + ": the stored solution (" + std::to_string(_plan.size()) + " shots)");
-        } else if (!stored) {
+        if (stored && stored.Value().win && stored.Value().level == levelName)
+            known.emplace_back("the stored solution", stored.Value().shots);
+        else if (!stored)
             _game.GetLog().Error("autoplay: {}", stored.Error());
-        }
         break;
     }
-    if (_plan.empty()) {
-        auto ref = LevelRef::FromName(levelName);
-        if (ref) {
-            auto solved = _solver.Solve(ref.Value());
-            _game.MakeCurrent();
-            if (solved) {
-                _plan = solved.Value().shots;
-                Say(levelName + (solved.Value().best.won ? ": solved, " : ": no win found, best try of ") +
-                    std::to_string(_plan.size()) + " shots (" + std::to_string(solved.Value().candidates) + " candidates)");
-            } else {
-                _game.GetLog().Error("autoplay: {}: {}", levelName, solved.Error());
-            }
-        } else {
-            _game.GetLog().Error("autoplay: {}", ref.Error());
+    if (auto it = _known.find(levelName); it != _known.end()) known.emplace_back("the shots found before", it->second);
+
+    for (const auto& [what, shots] : known) {
+        auto played = _solver.Play(ref.Value(), shots, start);
+        _game.MakeCurrent();
+        if (played && played.Value().won) {
+            _plan = shots;
+            Say(levelName + ": " + what + " (" + std::to_string(_plan.size()) + " shots)");
+            return;
         }
+        Say(levelName + ": " + what + " does not win from this start");
     }
-    _known[levelName] = _plan;
+    auto solved = _solver.Solve(ref.Value(), start);
+    _game.MakeCurrent();
+    if (!solved) {
+        _game.GetLog().Error("autoplay: {}: {}", levelName, solved.Error());
+        return;
+    }
+    _plan = solved.Value().shots;
+    Say(levelName + (solved.Value().best.won ? ": solved, " : ": no win found, best try of ") + std::to_string(_plan.size()) +
+        " shots (" + std::to_string(solved.Value().candidates) + " candidates)");
+    if (solved.Value().best.won) _known[levelName] = _plan;
 }
 
 void AutoPlayer::TapWidget(engine::SceneObject* widget) {

@@ -5,15 +5,23 @@
 // script's `shoot` uses. A level's plan is its stored solution when one wins, else what the
 // solver finds in a side engine. After a won diamond level it presses "continue" on the win
 // screen, after a lost level "continue" on the game-over screen, and plays on level after level.
+//
+// The side engine starts each level from the game's own state at that level's start (its
+// random and its stored values, see LevelStart), so what the side engine plays is what the
+// game plays: a stored solution is taken only when it wins from there, else the side engine
+// searches from there.
 
+#include "engine/core/Event.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/LevelManager.h"
 #include "tools/levels/solver/LevelSolver.h"
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +35,9 @@ class AutoPlayer {
 public:
     // `options` are those of the side engines (the game's assets, overlay and seed).
     AutoPlayer(engine::Engine& game, SolverOptions options);
+    ~AutoPlayer();
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
 
     void BeforeFrame();
 
@@ -35,6 +46,9 @@ public:
 
 private:
     void StartPlan(const std::string& levelName);
+    // Keeps the game's state at the start of every level (see LevelStart).
+    void WatchLevelStarts(LevelManager& lm);
+    LevelStart CaptureNow() const;
     void TapWidget(engine::SceneObject* widget);
     void Say(const std::string& line);
 
@@ -47,6 +61,11 @@ private:
     std::map<std::string, std::vector<Shot>> _known;  // plans found or read, by level name
     int _shots = 0;
     int _waitFrames = 0;  // frames before the next screen button may be pressed
+    engine::ObjectRef<LevelManager> _watched;
+    engine::EventHandle _startHandle{};
+    std::optional<LevelStart> _frameStart;            // the state as the current frame began
+    std::optional<LevelStart> _levelStart;            // the state as the current level's play began
+    engine::ObjectRef<engine::SceneObject> _startRoot;  // the level object _levelStart belongs to
 };
 
 }  // namespace solver

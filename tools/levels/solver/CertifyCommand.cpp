@@ -77,18 +77,34 @@ Row Certify(const solver::LevelSolver& solver, const std::string& name, const fs
         row.note = solved.Error();
         return row;
     }
-    const solver::SolveResult& s = solved.Value();
-    row.balls = s.best.ballsGiven;
-    row.needed = s.best.ballsUsed;
-    row.candidates = s.candidates;
-    row.simSeconds = s.simSeconds;
-    row.won = s.best.won;
-    if (row.won) {
-        // The same shots from the same start must win again, or the solution is worth nothing.
+    // The same shots from the same start must win again in a fresh engine, or the solution is
+    // worth nothing.
+    auto confirmed = [&](const solver::SolveResult& s) {
         auto again = solver.Play(ref.Value(), s.shots);
         ++row.candidates;
         if (again) row.simSeconds += again.Value().simSeconds;
-        if (!again || !again.Value().won || again.Value().ballsUsed != row.needed) {
+        return again && again.Value().won && again.Value().ballsUsed == s.best.ballsUsed;
+    };
+    bool confirmedWin = solved.Value().best.won && confirmed(solved.Value());
+    if (solved.Value().best.won && !confirmedWin && solver.Options().snapshots) {
+        // A snapshot's play differed from the fresh one: search again without snapshots.
+        solver::SolverOptions fresh = solver.Options();
+        fresh.snapshots = false;
+        row.candidates += solved.Value().candidates;
+        row.simSeconds += solved.Value().simSeconds;
+        if (auto again = solver::LevelSolver(fresh).Solve(ref.Value())) {
+            solved = std::move(again);
+            confirmedWin = solved.Value().best.won && confirmed(solved.Value());
+        }
+    }
+    const solver::SolveResult& s = solved.Value();
+    row.balls = s.best.ballsGiven;
+    row.needed = s.best.ballsUsed;
+    row.candidates += s.candidates;
+    row.simSeconds += s.simSeconds;
+    row.won = s.best.won;
+    if (row.won) {
+        if (!confirmedWin) {
             row.won = false;
             row.note = "the winning shots did not win again when replayed (the play is not deterministic)";
         }
@@ -157,6 +173,7 @@ int RunCertify(const std::vector<std::string>& args) {
 
     solver::SolverOptions options;
     options.assetRoot = assets;
+    options.snapshots = true;  // the same answers, found without booting every candidate
     if (quick) {  // a draft check: the straight shot and two either side, at full strength
         options.angleSteps = 2;
         options.strengths = {4.0f};
@@ -183,16 +200,22 @@ int RunCertify(const std::vector<std::string>& args) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-    std::printf("%-16s %5s %6s %10s %8s  %s\n", "level", "balls", "needed", "candidates", "seconds", "result");
+    std::printf("%-16s %5s %6s %5s %10s %8s  %s\n", "level", "balls", "needed", "spare", "candidates", "seconds", "result");
     double sim = 0, cpu = 0;
+    long candidates = 0;
     std::vector<const Row*> failed;
     for (const Row& r : rows) {
         sim += r.simSeconds;
         cpu += r.seconds;
-        std::printf("%-16s %5d %6d %10d %8.2f  %s\n", r.level.c_str(), r.balls, r.won ? r.needed : 0, r.candidates,
-                    r.seconds, r.won ? "win" : "NOT WON");
+        candidates += r.candidates;
+        if (r.won)
+            std::printf("%-16s %5d %6d %5d %10d %8.2f  win\n", r.level.c_str(), r.balls, r.needed, r.balls - r.needed,
+                        r.candidates, r.seconds);
+        else
+            std::printf("%-16s %5d %6s %5s %10d %8.2f  NOT WON\n", r.level.c_str(), r.balls, "-", "-", r.candidates, r.seconds);
         if (!r.won) failed.push_back(&r);
     }
+    std::printf("%-16s %5s %6s %5s %10ld %8.2f\n", "total", "", "", "", candidates, cpu);
     std::printf("%zu levels, %zu won, %.1f s wall (%d job%s), %.0f s of play simulated, %.0fx real time per core\n",
                 rows.size(), rows.size() - failed.size(), wall, threads, threads == 1 ? "" : "s", sim,
                 cpu > 0 ? sim / cpu : 0.0);

@@ -13,10 +13,14 @@
 #include "game/level_objects/LevelTarget.h"
 #include "game/platform/ScriptHooks.h"
 
+#include "tools/levels/solver/RunInFork.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <regex>
 
 namespace solver {
@@ -57,20 +61,33 @@ bool ParseInt(const std::string& text, int& out) {
 // One fresh engine with the game scene and one level in play.
 class Session {
 public:
-    explicit Session(const SolverOptions& options) : _options(options) {}
+    Session(const SolverOptions& options, std::shared_ptr<engine::PrefabCache> prefabs)
+        : _options(options), _prefabs(std::move(prefabs)) {}
 
-    engine::Status Start(const LevelRef& level) {
+    engine::Status Start(const LevelRef& level, const LevelStart* start) {
         engine::EngineOptions o;
         o.assetRoot = _options.assetRoot;
         o.assetOverlay = _options.assetOverlay;
         o.seed = _options.seed;
+        o.prefabCache = _prefabs;
         _engine = std::make_unique<engine::Engine>(o);
         _engine->GetLog().SetSink({});
         RegisterGameTypes(*_engine);
+        // The game's stored values before start-up, which reads them.
+        if (start) Restore(_engine->GetStore(), start->store);
         if (!_engine->LoadScene("Scenes/Game")) return engine::Status::Fail("the game scene did not load: " + LastError());
         Frame();
         LevelManager* lm = LevelManager::HasInstance() ? LevelManager::Instance() : nullptr;
         if (!lm || !lm->CurLvIDHandler) return engine::Status::Fail("the game did not start up: " + LastError());
+        if (start) {
+            // The game's random as play begins. Subscribed before the level is made, so this
+            // runs before the level's own handler places its content.
+            _startHandle = lm->OnLevelStateChange.Subscribe([this, lm, random = start->random](ELevelState s) {
+                if (s != ELevelState::Playing) return;
+                _engine->GetRandom() = random;
+                lm->OnLevelStateChange.Unsubscribe(_startHandle);
+            });
+        }
         if (auto placed = Place(*lm, level); !placed) return placed;
         lm->OnNewBall.Subscribe([this] { ++_newBalls; });
 
@@ -114,6 +131,23 @@ public:
         _result.closeness = -_closest;
     }
 
+    // Before shot `n` (1-based) of a play: runs until the ball is ready. Answers false when the
+    // play cannot take that shot (the ball never got ready, or the level ended), with the play's
+    // result in `out` (that of a play stopped there).
+    bool ReadyFor(std::size_t n, PlayResult& out) {
+        if (!WaitReady(_options.maxStartSeconds)) {
+            out = Finish();
+            out.problem = "the ball was not ready for shot " + std::to_string(n) + " within " +
+                          std::to_string(static_cast<int>(_options.maxStartSeconds)) + " s";
+            return false;
+        }
+        if (Ended()) {
+            out = Finish();
+            return false;
+        }
+        return true;
+    }
+
     PlayResult Finish() {
         LevelManager* lm = LevelManager::Instance();
         _result.won = lm->LevelState() == ELevelState::Succeed;
@@ -122,6 +156,7 @@ public:
         _result.targets = std::max(_result.targets, lm->CurTargetCount());
         _result.simSeconds = static_cast<double>(_frames) * kFrameSeconds;
         if (_result.won) _result.closeness = 0;
+        _result.aims = _result.won || _result.lost ? std::vector<float>{} : Aims();
         return _result;
     }
 
@@ -130,6 +165,8 @@ public:
         return s == ELevelState::Succeed || s == ELevelState::Fail;
     }
     bool HasProblem() const { return !_result.problem.empty(); }
+    engine::Engine& GetEngine() { return *_engine; }
+    double SimSeconds() const { return static_cast<double>(_frames) * kFrameSeconds; }
 
 private:
     // Puts `level` in play position as the running game would have it: a normal level's sub
@@ -174,6 +211,14 @@ private:
         return engine::Status{};
     }
 
+    static void Restore(engine::KeyValueStore& store, const std::vector<engine::KeyValueStore::Entry>& entries) {
+        for (const auto& e : entries) switch (e.type) {
+                case engine::KeyValueStore::ValueType::Int: store.SetInt(e.key, e.intValue); break;
+                case engine::KeyValueStore::ValueType::Float: store.SetFloat(e.key, e.floatValue); break;
+                case engine::KeyValueStore::ValueType::String: store.SetString(e.key, e.stringValue); break;
+            }
+    }
+
     void Pointer(engine::PointerAction action) {
         _engine->GetInput().QueuePointer(action, kFieldTap);
         Frame();
@@ -183,6 +228,39 @@ private:
         ++_frames;
     }
     ControlPlayer* Player() const { return ControlPlayer::HasInstance() ? ControlPlayer::Instance() : nullptr; }
+
+    // What is left to hit: targets still standing, goal gates.
+    std::vector<engine::Vector3> LeftToHit() {
+        std::vector<engine::Vector3> out;
+        for (const auto& ref : LevelManager::Instance()->LevelTargets)
+            if (const LevelTarget* t = ref.Get(); t && !t->IsDie() && !t->IsHitting) out.push_back(t->GetTransform().Position());
+        if (_gatesKnown == false) {
+            for (LevelGate* g : _engine->GetScene().FindObjectsOfType<LevelGate>()) _gates.emplace_back(g);
+            _gatesKnown = true;
+        }
+        for (const auto& ref : _gates)
+            if (const LevelGate* g = ref.Get()) out.push_back(g->GetTransform().Position());
+        return out;
+    }
+
+    // Directions from the ball to what is left to hit, nearest first (ahead of the ball only).
+    std::vector<float> Aims() {
+        ControlPlayer* p = Player();
+        engine::Rigidbody* body = p ? p->Rigidbody() : nullptr;
+        if (!body) return {};
+        const engine::Vector3 at = body->Position();
+        std::vector<std::pair<float, float>> found;  // distance, angle
+        for (const engine::Vector3& where : LeftToHit()) {
+            const float dx = where.x - at.x, dz = where.z - at.z;
+            if (dz <= 0) continue;
+            const float angle = static_cast<float>(std::atan2(static_cast<double>(dz), static_cast<double>(dx)) * 180.0 / 3.14159265358979323846);
+            found.emplace_back(dx * dx + dz * dz, angle);
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<float> out;
+        for (const auto& f : found) out.push_back(f.second);
+        return out;
+    }
 
     // The nearest approach of the ball to what is left to hit (targets still standing, goal
     // gates).
@@ -213,13 +291,156 @@ private:
     }
 
     const SolverOptions& _options;
+    std::shared_ptr<engine::PrefabCache> _prefabs;
     std::unique_ptr<engine::Engine> _engine;
     PlayResult _result;
     int _newBalls = 0;
     long _frames = 0;
     float _closest = std::numeric_limits<float>::max();
     bool _gatesKnown = false;
+    engine::EventHandle _startHandle{};
     std::vector<engine::ObjectRef<LevelGate>> _gates;
+};
+
+// A play's result through a pipe: the fields in a fixed order, bit for bit.
+class ResultCodec {
+public:
+    static std::string Encode(const PlayResult& r) {
+        std::string out;
+        Put(out, static_cast<std::uint8_t>((r.won ? 1 : 0) | (r.lost ? 2 : 0)));
+        for (int v : {r.ballsGiven, r.ballsUsed, r.targets, r.hits}) Put(out, static_cast<std::int32_t>(v));
+        Put(out, r.closeness);
+        Put(out, r.simSeconds);
+        Put(out, static_cast<std::uint32_t>(r.aims.size()));
+        for (float a : r.aims) Put(out, a);
+        Put(out, static_cast<std::uint32_t>(r.problem.size()));
+        out += r.problem;
+        return out;
+    }
+    static std::optional<PlayResult> Decode(const std::string& in) {
+        PlayResult r;
+        std::size_t at = 0;
+        std::uint8_t flags = 0;
+        std::int32_t ints[4] = {};
+        std::uint32_t problemSize = 0, aims = 0;
+        bool ok = Get(in, at, flags);
+        for (std::int32_t& v : ints) ok = ok && Get(in, at, v);
+        ok = ok && Get(in, at, r.closeness) && Get(in, at, r.simSeconds) && Get(in, at, aims) && aims <= 100000;
+        for (std::uint32_t i = 0; ok && i < aims; ++i) ok = Get(in, at, r.aims.emplace_back());
+        ok = ok && Get(in, at, problemSize);
+        if (!ok || in.size() - at != problemSize) return std::nullopt;
+        r.won = (flags & 1) != 0;
+        r.lost = (flags & 2) != 0;
+        r.ballsGiven = ints[0];
+        r.ballsUsed = ints[1];
+        r.targets = ints[2];
+        r.hits = ints[3];
+        r.problem = in.substr(at);
+        return r;
+    }
+
+private:
+    template <typename T>
+    static void Put(std::string& out, T v) {
+        char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        out.append(bytes, sizeof v);
+    }
+    template <typename T>
+    static bool Get(const std::string& in, std::size_t& at, T& v) {
+        if (in.size() - at < sizeof v) return false;
+        std::memcpy(&v, in.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    }
+};
+
+// The plays that continue one prefix of shots by one more shot, each answered exactly as
+// LevelSolver::Play(level, prefix + shot) answers it.
+//
+// Without snapshots every play boots a fresh engine and replays the prefix. With snapshots the
+// prefix is played once, up to the moment the ball is ready for the next shot, and every
+// continuation runs in a forked copy of that moment (RunInFork): no boot and no replay per
+// candidate. A fork that cannot be made falls back to the fresh play.
+class Continuations {
+public:
+    Continuations(const LevelSolver& solver, const LevelRef& level, const std::vector<Shot>& prefix,
+                  const LevelStart* start)
+        : _solver(solver), _level(level), _prefix(prefix), _start(start) {}
+    Continuations(const Continuations&) = delete;
+    Continuations& operator=(const Continuations&) = delete;
+
+    Result<PlayResult> Play(const Shot& shot) {
+        if (!_solver.Options().snapshots || !CanFork()) return Fresh(shot);
+        if (!_prepared) Prepare();
+        if (_stopped) return *_stopped;
+        if (!_session) return Fresh(shot);
+        UseEngine guard(_session->GetEngine());
+        Session& session = *_session;
+        auto answer = RunInFork([&session, &shot] {
+            // The child has only this thread: a lock another thread of certify's held at the
+            // fork stays held here, so the child leaves the shared prefab cache alone.
+            session.GetEngine().GetResources().SetSharedCache(nullptr);
+            session.TakeShot(shot);
+            return ResultCodec::Encode(session.Finish());
+        });
+        if (!answer) {
+            // No snapshot this time (no process could be made): the same play the slow way.
+            if (answer.Error().rfind("no ", 0) == 0) return Fresh(shot);
+            return Result<PlayResult>::Fail("the play of shot " + std::to_string(_prefix.size() + 1) + " failed: " + answer.Error());
+        }
+        auto decoded = ResultCodec::Decode(answer.Value());
+        if (!decoded) return Result<PlayResult>::Fail("the play of a shot answered garbled bytes");
+        _stepped += decoded->simSeconds - session.SimSeconds();
+        return *decoded;
+    }
+
+    // Game time this object actually stepped (the prefix once, each continuation's own part).
+    double SteppedSeconds() const { return _stepped; }
+
+private:
+    Result<PlayResult> Fresh(const Shot& shot) {
+        std::vector<Shot> shots = _prefix;
+        shots.push_back(shot);
+        auto r = _solver.Play(_level, shots, _start);
+        if (r) _stepped += r.Value().simSeconds;
+        return r;
+    }
+
+    // Plays the prefix as Play does, then waits for the ball of the next shot.
+    void Prepare() {
+        _prepared = true;
+        _session = std::make_unique<Session>(_solver.Options(), _solver.Prefabs());
+        if (auto started = _session->Start(_level, _start); !started) {
+            _stopped = Result<PlayResult>::Fail(started.Error());
+            _session.reset();
+            return;
+        }
+        UseEngine guard(_session->GetEngine());
+        for (std::size_t i = 0; i <= _prefix.size(); ++i) {
+            PlayResult stopped;
+            if (!_session->ReadyFor(i + 1, stopped)) {
+                _stopped = Result<PlayResult>(stopped);
+                break;
+            }
+            if (i == _prefix.size()) break;
+            _session->TakeShot(_prefix[i]);
+            if (_session->HasProblem() || _session->Ended()) {
+                _stopped = Result<PlayResult>(_session->Finish());
+                break;
+            }
+        }
+        _stepped += _session->SimSeconds();
+    }
+
+    const LevelSolver& _solver;
+    const LevelRef& _level;
+    const std::vector<Shot>& _prefix;
+    const LevelStart* _start;
+    bool _prepared = false;
+    std::unique_ptr<Session> _session;
+    std::optional<Result<PlayResult>> _stopped;
+    double _stepped = 0;
 };
 
 // The search's order of merit: a win with fewer balls, then more hits, then a closer miss.
@@ -254,6 +475,20 @@ std::vector<Shot> CoarseGrid(const SolverOptions& o) {
     for (float s : o.strengths)
         for (float a : angles) grid.push_back(Quantized(a, s));
     return grid;
+}
+
+// A prefix's first candidates: straight at the nearest of what is left to hit, then the grid
+// (without the shots already aimed).
+std::vector<Shot> FirstShots(const SolverOptions& o, const PlayResult& after) {
+    std::vector<Shot> out;
+    auto add = [&](const Shot& s) {
+        if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+    };
+    const std::size_t aimed = std::min(after.aims.size(), static_cast<std::size_t>(std::max(0, o.aimedTargets)));
+    for (std::size_t k = 0; k < std::min<std::size_t>(2, o.strengths.size()); ++k)
+        for (std::size_t i = 0; i < aimed; ++i) add(Quantized(std::clamp(after.aims[i], 5.0f, 175.0f), o.strengths[k]));
+    for (const Shot& s : CoarseGrid(o)) add(s);
+    return out;
 }
 
 std::vector<Shot> Around(const Shot& s) {
@@ -320,35 +555,38 @@ bool PerformShot(engine::Engine& engine, const Shot& shot, std::string* why) {
     return true;
 }
 
-LevelSolver::LevelSolver(SolverOptions options) : _options(std::move(options)) {}
+LevelSolver::LevelSolver(SolverOptions options)
+    : _options(std::move(options)), _prefabs(std::make_shared<engine::PrefabCache>()) {}
 
-engine::Result<PlayResult> LevelSolver::Play(const LevelRef& level, const std::vector<Shot>& shots) const {
-    Session session(_options);
-    if (auto started = session.Start(level); !started) return Result<PlayResult>::Fail(started.Error());
-    for (const Shot& shot : shots) {
-        if (!session.WaitReady(_options.maxStartSeconds)) {
-            PlayResult r = session.Finish();
-            r.problem = "the ball was not ready for shot " + std::to_string(r.ballsUsed + 1) + " within " +
-                        std::to_string(static_cast<int>(_options.maxStartSeconds)) + " s";
-            return r;
-        }
-        if (session.Ended()) break;
-        session.TakeShot(shot);
+engine::Result<PlayResult> LevelSolver::Play(const LevelRef& level, const std::vector<Shot>& shots,
+                                             const LevelStart* start) const {
+    Session session(_options, _prefabs);
+    if (auto started = session.Start(level, start); !started) return Result<PlayResult>::Fail(started.Error());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        PlayResult stopped;
+        if (!session.ReadyFor(i + 1, stopped)) return stopped;
+        session.TakeShot(shots[i]);
         if (session.HasProblem() || session.Ended()) break;
     }
     return session.Finish();
 }
 
-engine::Result<SolveResult> LevelSolver::Solve(const LevelRef& level) const {
+engine::Result<SolveResult> LevelSolver::Solve(const LevelRef& level, const LevelStart* start) const {
     const auto t0 = std::chrono::steady_clock::now();
     SolveResult out;
-    auto play = [&](const std::vector<Shot>& shots) -> Result<PlayResult> {
-        auto r = Play(level, shots);
+    auto counted = [&](Result<PlayResult> r) {
         ++out.candidates;
         if (r) out.simSeconds += r.Value().simSeconds;
         return r;
     };
+    auto play = [&](const std::vector<Shot>& shots) {
+        auto r = counted(Play(level, shots, start));
+        if (r) out.steppedSeconds += r.Value().simSeconds;
+        return r;
+    };
+    const Continuations* current = nullptr;  // the prefix being continued
     auto finish = [&](Candidate best) {
+        if (current) out.steppedSeconds += current->SteppedSeconds();
         out.best = std::move(best.result);
         out.shots = std::move(best.shots);
         out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -365,27 +603,31 @@ engine::Result<SolveResult> LevelSolver::Solve(const LevelRef& level) const {
         std::vector<Candidate> next;
         for (const Candidate& prefix : beam) {
             std::vector<Candidate> tried;
+            Continuations from(*this, level, prefix.shots, start);
+            current = &from;
             auto tryShot = [&](const Shot& s) -> bool {
                 std::vector<Shot> shots = prefix.shots;
                 shots.push_back(s);
-                auto r = play(shots);
+                auto r = counted(from.Play(s));
                 if (!r) return false;
                 // A shot that was refused or never settled is no candidate.
                 if (!r.Value().problem.empty() || r.Value().ballsUsed < static_cast<int>(shots.size())) return false;
                 tried.push_back({std::move(shots), r.Value()});
                 return tried.back().result.won;
             };
-            for (const Shot& s : CoarseGrid(_options))
+            for (const Shot& s : FirstShots(_options, prefix.result))
                 if (tryShot(s)) return finish(tried.back());
             // Refine around the two best of the grid.
             std::sort(tried.begin(), tried.end(), [](const Candidate& a, const Candidate& b) { return Better(a.result, b.result); });
-            const std::size_t seeds = std::min<std::size_t>(2, tried.size());
+            const std::size_t seeds = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, _options.refineSeeds)), tried.size());
             std::vector<Shot> centres;
             for (std::size_t i = 0; i < seeds; ++i) centres.push_back(tried[i].shots.back());
             for (const Shot& c : centres)
                 for (const Shot& s : Around(c))
                     if (tryShot(s)) return finish(tried.back());
             for (auto& c : tried) next.push_back(std::move(c));
+            out.steppedSeconds += from.SteppedSeconds();
+            current = nullptr;
         }
         // Only a play that leaves a ball to shoot can be continued.
         std::sort(next.begin(), next.end(), [](const Candidate& a, const Candidate& b) { return Better(a.result, b.result); });

@@ -13,6 +13,8 @@
 // until the next ball is served or the level ends.
 
 #include "engine/core/Result.h"
+#include "engine/random/Random.h"
+#include "engine/store/KeyValueStore.h"
 #include "game/core/LevelID.h"
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 
 namespace engine {
 class Engine;
+class PrefabCache;
 }
 
 namespace solver {
@@ -58,8 +61,20 @@ struct PlayResult {
     int targets = 0;         // registered targets
     int hits = 0;            // distinct targets hit
     float closeness = 0;     // minus the nearest approach of the last ball to a target left (or a gate)
+    // At the end of the play (the next ball at its start), the directions in degrees from the
+    // ball to what is left to hit, nearest first: the search aims its next shot there first.
+    std::vector<float> aims;
     double simSeconds = 0;   // game time simulated, start-up included
     std::string problem;     // why the play could not go on (a shot refused, a ball that never settled)
+};
+
+// The running game's state as a level's play began, for a side engine to start that level
+// from the same moment: what the level's set-up draws from the engine's random (the diamond
+// path) and reads from the store (whether a key or a level box is due) comes out the same as
+// in the game. Without it a play starts from a fresh engine's state.
+struct LevelStart {
+    engine::Random random;                                // the engine's random as play began
+    std::vector<engine::KeyValueStore::Entry> store;      // every stored value as play began
 };
 
 struct SolverOptions {
@@ -67,19 +82,27 @@ struct SolverOptions {
     std::filesystem::path assetOverlay;  // optional
     std::uint64_t seed = 1;
     int beamWidth = 3;                // prefixes kept from one ball to the next
+    // Before the grid, shots straight at what is left to hit (at the strongest two strengths).
+    int aimedTargets = 4;             // the nearest ones aimed at; 0: no aimed shots
     // The coarse grid tried for every ball: 90 degrees and 90 +- 10 k for k = 1..angleSteps, at
     // each strength, strongest first (then refined around the two best).
     int angleSteps = 7;
     std::vector<float> strengths{4.0f, 3.0f, 2.0f, 1.2f};
+    int refineSeeds = 2;              // the best shots of the grid refined around
     double maxShotSeconds = 25;       // a shot that has not settled by then ends the play
     double maxStartSeconds = 10;      // from the tap to the first ball ready
+    // Search from snapshots: each prefix of shots is played once and every candidate shot after
+    // it runs in a forked copy of that moment (Linux; the tool only, never inside the game).
+    // The answers are those of fresh plays; only the time differs.
+    bool snapshots = false;
 };
 
 struct SolveResult {
     PlayResult best;            // the play of `shots`
     std::vector<Shot> shots;    // the winning shots, or the best sequence found
     int candidates = 0;         // plays run by the search
-    double simSeconds = 0;      // game time simulated over all plays
+    double simSeconds = 0;      // game time of all plays judged, each from the level's start
+    double steppedSeconds = 0;  // game time actually stepped (less with snapshots: no replays)
     double wallSeconds = 0;
 };
 
@@ -89,16 +112,21 @@ public:
 
     // Plays `level` from its start with `shots` in a fresh engine. Fails when the level cannot
     // be set up (unknown name, no table record, the resource does not load).
-    engine::Result<PlayResult> Play(const LevelRef& level, const std::vector<Shot>& shots) const;
+    // With `start`, the level begins from that state of the running game.
+    engine::Result<PlayResult> Play(const LevelRef& level, const std::vector<Shot>& shots,
+                                    const LevelStart* start = nullptr) const;
 
     // Searches shots that win `level`. Fails only when the level cannot be set up; a level that
     // was not won answers its best try with best.won false.
-    engine::Result<SolveResult> Solve(const LevelRef& level) const;
+    engine::Result<SolveResult> Solve(const LevelRef& level, const LevelStart* start = nullptr) const;
 
     const SolverOptions& Options() const { return _options; }
+    // The prefabs every play's engine shares (parsed once for all the boots of this solver).
+    const std::shared_ptr<engine::PrefabCache>& Prefabs() const { return _prefabs; }
 
 private:
     SolverOptions _options;
+    std::shared_ptr<engine::PrefabCache> _prefabs;
 };
 
 // The ball is ready for a shot: the level in play, the ball served and at rest.
