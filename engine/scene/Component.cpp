@@ -20,15 +20,12 @@ std::string_view Component::TypeName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled || _destroyed) return;
     _enabled = enabled;
+    GetScene().TouchLive();
     if (!_awoken || !_owner.ActiveInHierarchy()) return;
     if (enabled)
         GetScene().EnableComponent(*this);
     else
         GetScene().DisableComponent(*this);
-}
-
-bool Component::IsActiveAndEnabled() const {
-    return _enabled && _awoken && !_destroyed && _owner.ActiveInHierarchy();
 }
 
 }  // namespace engine

@@ -88,3 +88,12 @@ private:
 
 // SceneObject.h completes the templates above.
 #include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+// Inline: every frame pass asks it of every live component.
+inline bool Component::IsActiveAndEnabled() const {
+    return _enabled && _awoken && !_destroyed && _owner.ActiveInHierarchy();
+}
+
+}  // namespace engine

@@ -162,6 +162,7 @@ void Scene::TeardownComponent(Component& c) {
     }
     ++_componentGeneration;
     --_componentCount;
+    TouchLive();
 }
 
 void Scene::ReleaseObject(SceneObject* object) {
@@ -230,29 +231,34 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunFixedUpdate() {
+void Scene::RunPass(const char* hook, void (Component::*fn)()) {
+    if (_liveBuiltFor != _liveGeneration) {
+        _live.clear();
+        for (Component* c : _components)
+            if (c && c->IsActiveAndEnabled()) _live.push_back(c);
+        _liveBuiltFor = _liveGeneration;
+    }
+    // Most of a scene is idle (pooled effects, closed screens): the pass visits only what is live.
     const std::size_t n = _components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) Call(*c, "FixedUpdate", &Component::FixedUpdate);
+    const std::uint64_t generation = _liveGeneration;
+    for (std::size_t k = 0; k < _live.size(); ++k) {
+        Component* c = _live[k];
+        const std::size_t index = c->_sceneIndex;
+        if (c->_started && c->IsActiveAndEnabled()) Call(*c, hook, fn);
+        if (_liveGeneration == generation) continue;
+        // The hook woke, enabled, disabled or destroyed something: the rest of the pass runs as
+        // a scan of every component after this one would.
+        for (std::size_t i = index + 1; i < n; ++i) {
+            Component* d = _components[i];
+            if (d && d->_started && d->IsActiveAndEnabled()) Call(*d, hook, fn);
+        }
+        return;
     }
 }
 
-void Scene::RunUpdate() {
-    const std::size_t n = _components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) Call(*c, "Update", &Component::Update);
-    }
-}
-
-void Scene::RunLateUpdate() {
-    const std::size_t n = _components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) Call(*c, "LateUpdate", &Component::LateUpdate);
-    }
-}
+void Scene::RunFixedUpdate() { RunPass("FixedUpdate", &Component::FixedUpdate); }
+void Scene::RunUpdate() { RunPass("Update", &Component::Update); }
+void Scene::RunLateUpdate() { RunPass("LateUpdate", &Component::LateUpdate); }
 
 void Scene::NotifyApplicationQuit() {
     const std::size_t n = _components.size();
@@ -277,8 +283,10 @@ void Scene::OnComponentAttached(Component& c) {
     _components.push_back(&c);
     ++_componentGeneration;
     ++_componentCount;
+    TouchLive();
     if (_activationSuspended > 0 || !c.GetObject().ActiveInHierarchy()) return;
     c._awoken = true;
+    TouchLive();
     Call(c, "Awake", &Component::Awake);
     if (c._enabled && !c._destroyed && c.GetObject().ActiveInHierarchy()) EnableComponent(c);
 }
@@ -291,6 +299,7 @@ void Scene::ActivateTree(SceneObject& root) {
         if (c._destroyed) continue;
         if (!c._awoken) {
             c._awoken = true;
+            TouchLive();
             Call(c, "Awake", &Component::Awake);
         }
         if (c._enabled && !c._enabledCalled && !c._destroyed && root.ActiveInHierarchy()) EnableComponent(c);
@@ -325,6 +334,7 @@ void Scene::Deactivate(SceneObject& object) {
 void Scene::EnableComponent(Component& c) {
     if (c._enabledCalled || c._destroyed) return;
     c._enabledCalled = true;
+    TouchLive();
     Call(c, "OnEnable", &Component::OnEnable);
     if (!c._started && !c._startQueued) {
         c._startQueued = true;
@@ -335,6 +345,7 @@ void Scene::EnableComponent(Component& c) {
 void Scene::DisableComponent(Component& c) {
     if (!c._enabledCalled) return;
     c._enabledCalled = false;
+    TouchLive();
     Call(c, "OnDisable", &Component::OnDisable);
 }
 

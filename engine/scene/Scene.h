@@ -100,6 +100,12 @@ private:
     friend class Component;
 
     void OnComponentAttached(Component& c);
+    // Something may have become live or stopped being live (active and enabled): the frame
+    // passes rebuild their list of live components before they next run.
+    void TouchLive() { ++_liveGeneration; }
+    // One frame pass over the live components in creation order, with the semantics of a scan
+    // of every component: a hook that changes what is live makes the rest of the pass scan.
+    void RunPass(const char* hook, void (Component::*fn)());
     void OnActiveChanged(SceneObject& root, bool wasActive);
     void Deactivate(SceneObject& object);
     void EnableComponent(Component& c);
@@ -126,6 +132,8 @@ private:
     ObjectTable& _table;
     std::vector<std::unique_ptr<SceneObject>> _roots;
     std::vector<Component*> _components;    // creation order; null where one was removed
+    std::vector<Component*> _live;          // the live ones among them, as of _liveBuiltFor
+    std::uint64_t _liveGeneration = 1, _liveBuiltFor = 0;
     std::vector<ObjectRef<Component>> _pendingStart;
     struct PendingDestroy {
         ObjectRef<SceneObject> object;

@@ -24,6 +24,7 @@ void SceneObject::RefreshActiveInHierarchy() {
     const bool active = _activeSelf && (!_parent || _parent->_activeInHierarchy);
     if (active == _activeInHierarchy) return;  // the subtree follows from this one
     _activeInHierarchy = active;
+    _scene.TouchLive();
     for (auto& child : _children) child->RefreshActiveInHierarchy();
 }
 
