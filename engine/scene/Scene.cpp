@@ -181,7 +181,7 @@ void Scene::ReleaseObject(SceneObject* object) {
 }
 
 void Scene::CompactComponents() {
-    if (_removedComponents == 0) return;
+    if (_removedComponents == 0 || _passDepth > 0) return;
     std::erase(_components, nullptr);
     for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_sceneIndex = i;
     _removedComponents = 0;
@@ -238,6 +238,9 @@ void Scene::RunPass(const char* hook, void (Component::*fn)()) {
             if (c && c->IsActiveAndEnabled()) _live.push_back(c);
         _liveBuiltFor = _liveGeneration;
     }
+    // Slots stay where they are while the pass runs (a hook may destroy objects at once): the
+    // list is compacted after it.
+    ++_passDepth;
     // Most of a scene is idle (pooled effects, closed screens): the pass visits only what is live.
     const std::size_t n = _components.size();
     const std::uint64_t generation = _liveGeneration;
@@ -252,8 +255,10 @@ void Scene::RunPass(const char* hook, void (Component::*fn)()) {
             Component* d = _components[i];
             if (d && d->_started && d->IsActiveAndEnabled()) Call(*d, hook, fn);
         }
-        return;
+        break;
     }
+    --_passDepth;
+    CompactComponents();
 }
 
 void Scene::RunFixedUpdate() { RunPass("FixedUpdate", &Component::FixedUpdate); }

@@ -134,6 +134,7 @@ private:
     std::vector<Component*> _components;    // creation order; null where one was removed
     std::vector<Component*> _live;          // the live ones among them, as of _liveBuiltFor
     std::uint64_t _liveGeneration = 1, _liveBuiltFor = 0;
+    int _passDepth = 0;  // frame passes running: no compaction under them
     std::vector<ObjectRef<Component>> _pendingStart;
     struct PendingDestroy {
         ObjectRef<SceneObject> object;

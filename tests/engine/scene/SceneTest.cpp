@@ -73,6 +73,51 @@ TEST_F(SceneTest, UpdateRunsInCreationOrderAndNewComponentsWaitForStart) {
                                                 "parent.Update", "child.LateUpdate", "parent.LateUpdate"}));
 }
 
+// A hook that changes what is live mid-pass: the frame pass goes on exactly as a scan of every
+// component would (the pass keeps a list of the live ones and must not act on a stale one).
+class PassToggler : public Component {
+public:
+    using Component::Component;
+    std::function<void()> onUpdate;
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+TEST_F(SceneTest, AHookThatChangesWhatIsLiveMidPassLeavesThePassAsAFullScanWouldRunIt) {
+    auto* first = Scene().CreateObject("First")->AddComponent<PassToggler>();
+    SceneObject* sleeperObj = Scene().CreateObject("Sleeper");
+    sleeperObj->AddComponent<Recorder>(&journal, "sleeper");
+    SceneObject* doomedObj = Scene().CreateObject("Doomed");
+    doomedObj->AddComponent<Recorder>(&journal, "doomed");
+    auto* later = Scene().CreateObject("Later")->AddComponent<Recorder>(&journal, "later");
+    RunFrames(2);  // everyone started
+    sleeperObj->SetActive(false);
+    later->SetEnabled(false);
+    RunFrames(1);
+    Take();
+
+    // Woken by an earlier hook in the same pass: updated in it (it has started before).
+    // Destroyed at once mid-pass: its slot must not shift the ones after it while the pass runs.
+    bool once = true;
+    first->onUpdate = [&] {
+        if (!std::exchange(once, false)) return;
+        sleeperObj->SetActive(true);
+        later->SetEnabled(true);
+        Scene().DestroyImmediate(doomedObj);
+    };
+    RunFrames(1);
+    std::vector<std::string> updates;
+    for (const auto& line : Take())
+        if (line.ends_with(".Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"sleeper.Update", "later.Update"}));
+    RunFrames(1);
+    updates.clear();
+    for (const auto& line : Take())
+        if (line.ends_with(".Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"sleeper.Update", "later.Update"}));
+}
+
 TEST_F(SceneTest, ActivationDrivesEnableDisableAndAwakeWaitsForActive) {
     SceneObject* root = Scene().CreateObject("Root");
     SceneObject* child = Scene().CreateObject("Child", root);
