@@ -53,8 +53,27 @@ const std::vector<skins::GeneratedFile>& Generated() {
     return files;
 }
 
+// The committed outputs in the generator's form. The first test proves them equal to what the
+// generator makes; the others use these, so each test process does not paint everything again.
+const std::vector<skins::GeneratedFile>& Committed() {
+    static const auto files = [] {
+        std::vector<skins::GeneratedFile> out;
+        for (const char* folder : {"Prefabs/Skin", "Prefabs/Show", "Image/Icon", "Image/Skin", "Materials/Skin"})
+            for (const auto& e : std::filesystem::recursive_directory_iterator(kAssets / folder)) {
+                if (!e.is_regular_file()) continue;
+                std::ifstream in(e.path(), std::ios::binary);
+                out.push_back({std::filesystem::relative(e.path(), kAssets).generic_string(),
+                               {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
+            }
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+        return out;
+    }();
+    return files;
+}
+
 TEST(SkinAssets, GeneratingAgainGivesTheCommittedFiles) {
     ASSERT_FALSE(Generated().empty());
+    EXPECT_EQ(Generated().size(), Committed().size()) << "a committed skin file the generator no longer makes, or the reverse";
     for (const auto& f : Generated()) {
         SCOPED_TRACE(f.path);
         EXPECT_TRUE(testing_support::SameAsCommitted(kAssets / f.path, f.bytes)) << "run slingfall-assets skins";
@@ -63,12 +82,12 @@ TEST(SkinAssets, GeneratingAgainGivesTheCommittedFiles) {
 
 TEST(SkinAssets, CommandWritesOnlyWhatChangedAndRejectsBadArguments) {
     testing_support::TempDir dir;
-    ASSERT_EQ(skins::WriteSkinAssets(Generated(), dir.Path(), ""), 0);
+    ASSERT_EQ(skins::WriteSkinAssets(Committed(), dir.Path(), ""), 0);
     const auto file = dir.Path() / "Prefabs/Skin/ball_01.json";
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto stamp = std::filesystem::last_write_time(file);
     std::filesystem::last_write_time(file, stamp - std::chrono::hours(1));
-    ASSERT_EQ(skins::WriteSkinAssets(Generated(), dir.Path(), (dir.Path() / "sheet.png").string()), 0);
+    ASSERT_EQ(skins::WriteSkinAssets(Committed(), dir.Path(), (dir.Path() / "sheet.png").string()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "sheet.png"));
     EXPECT_EQ(std::filesystem::last_write_time(file), stamp - std::chrono::hours(1)) << "an unchanged file was rewritten";
 
@@ -78,7 +97,7 @@ TEST(SkinAssets, CommandWritesOnlyWhatChangedAndRejectsBadArguments) {
     // A folder that cannot be made is a named failure, not a crash.
     const auto blocker = dir.Path() / "file";
     std::ofstream(blocker) << "x";
-    EXPECT_EQ(skins::WriteSkinAssets(Generated(), blocker / "sub", ""), 1);
+    EXPECT_EQ(skins::WriteSkinAssets(Committed(), blocker / "sub", ""), 1);
 }
 
 class SkinObjects : public testing_support::EngineTest {
@@ -185,7 +204,7 @@ TEST(SkinAssets, IconsAreTransparentAroundAndNoTwoAlike) {
         std::shared_ptr<engine::Texture> tex;
     };
     std::vector<Icon> icons;
-    for (const auto& f : Generated()) {
+    for (const auto& f : Committed()) {
         if (f.path.rfind("Image/Icon/", 0) != 0) continue;
         std::vector<std::byte> bytes(f.bytes.size());
         std::memcpy(bytes.data(), f.bytes.data(), f.bytes.size());
