@@ -53,6 +53,12 @@ void ReadMaterial(RenderComponent& c, PrefabFields& f) {
     f.Read("SortingOrder", c.sortingOrder);
 }
 
+// The pictures component fields have loaded so far, by file: a pool builds hundreds of systems
+// and trails naming the same one, and each shares the one decoded copy.
+struct TextureFileCache {
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> loaded;
+};
+
 void ReadTexture(Component& c, PrefabFields& f, std::string_view field, std::shared_ptr<Texture>& out) {
     if (!f.Has(field)) return;
     std::string path;
@@ -64,9 +70,14 @@ void ReadTexture(Component& c, PrefabFields& f, std::string_view field, std::sha
         c.GetEngine().GetLog().Error("{}: {}: texture '{}' not found; drawing plain colour", f.Source(), f.PathOf(field), path);
         return;
     }
+    auto& cache = c.GetEngine().GetSingletons().Get<TextureFileCache>().loaded;
+    if (auto it = cache.find(file->string()); it != cache.end()) {
+        out = it->second;
+        return;
+    }
     auto t = Texture::Load(*file);
     if (!t) c.GetEngine().GetLog().Error("{}: {}: {}; drawing plain colour", f.Source(), f.PathOf(field), t.Error());
-    else out = t.Value();
+    else out = cache.emplace(file->string(), t.Value()).first->second;
 }
 
 // "ColorKeys": [{"t": 0, "color": [r, g, b, a]}, ...], t from 0 (head) to 1 (tail), rising.
@@ -93,11 +104,6 @@ void ReadTrailColorKeys(TrailRenderer& c, PrefabFields& f) {
     }
     if (f.Context().errors.size() == errorsBefore) c.colorKeys = std::move(keys);
 }
-
-// The particle pictures loaded so far, by resource path.
-struct ParticleTextureCache {
-    std::map<std::string, std::shared_ptr<Texture>, std::less<>> loaded;
-};
 
 // A number that must lie in [lo, hi] (and be finite).
 void ReadInRange(PrefabFields& f, std::string_view name, float& out, float lo, float hi, std::string_view expected) {
@@ -139,14 +145,7 @@ void ReadParticleLook(ParticleSystem& c, PrefabFields& f) {
         else f.Error("Shape", "unknown shape '" + s + "' (Cone, Sphere, Box)");
     }
     ReadInRange(f, "ShapeRadius", c.shapeRadius, 0, kBig, "expected a radius, 0 or more");
-    if (f.Has("Texture")) {
-        // One picture per path for the whole engine: a pool builds hundreds of these systems.
-        std::string path;
-        f.Read("Texture", path);
-        auto& cache = c.GetEngine().GetSingletons().Get<ParticleTextureCache>().loaded;
-        if (auto it = cache.find(path); it != cache.end()) c.texture = it->second;
-        else if (ReadTexture(c, f, "Texture", c.texture); c.texture) cache.emplace(path, c.texture);
-    }
+    ReadTexture(c, f, "Texture", c.texture);
     f.Read("Additive", c.additive);
     ReadInRange(f, "StartRotation", c.startRotation, -kBig, kBig, "expected degrees");
     ReadInRange(f, "RotationSpeed", c.rotationSpeed, -kBig, kBig, "expected degrees per second");
