@@ -4,6 +4,7 @@
 // wall time (the speed-up over real time).
 
 #include "bench/GameSceneBoot.h"
+#include "tools/levels/solver/Certification.h"
 #include "tools/levels/solver/LevelSolver.h"
 #include "tools/levels/solver/RunInFork.h"
 #include "tools/levels/solver/Solution.h"
@@ -54,19 +55,11 @@ void BM_CertifyShippedLevels(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = CpuSeconds();
         for (const std::string& name : levels) {
-            const auto ref = solver::LevelRef::FromName(name).Value();
-            auto r = s.Solve(ref);
-            if (!r) {
-                state.SkipWithError(r.Error().c_str());
-                return;
-            }
-            sim += r.Value().simSeconds;
-            stepped += r.Value().steppedSeconds;
-            candidates += r.Value().candidates;
-            auto again = s.Play(ref, r.Value().shots);  // certify's determinism check
-            if (again) sim += again.Value().simSeconds, stepped += again.Value().simSeconds;
-            ++candidates;
-            if (r.Value().best.won && again && again.Value().won) ++won;
+            const solver::LevelCertificate r = solver::CertifyLevel(s, name);
+            sim += r.simSeconds;
+            stepped += r.steppedSeconds;
+            candidates += r.candidates;
+            if (r.won) ++won;
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         cpu += CpuSeconds() - c0;

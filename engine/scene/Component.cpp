@@ -20,7 +20,7 @@ std::string_view Component::TypeName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled || _destroyed) return;
     _enabled = enabled;
-    GetScene().TouchLive();
+    GetScene().NoteLiveness(*this);
     if (!_awoken || !_owner.ActiveInHierarchy()) return;
     if (enabled)
         GetScene().EnableComponent(*this);

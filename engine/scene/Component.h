@@ -19,7 +19,9 @@
 #include "engine/scene/ObjectRef.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <string_view>
 
 namespace engine {
@@ -73,7 +75,9 @@ public:
 
 private:
     friend class Scene;
+    friend class SceneObject;
     SceneObject& _owner;
+    std::uint8_t _frameHooks = 0x7;  // FrameHooksOf its type (AddComponent knows it): the passes that call it
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
@@ -81,8 +85,24 @@ private:
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyRequested = false;
     bool _destroyed = false;
+    bool _inLiveList = false;      // in the scene's live lists (those of its frame hooks)
+    bool _livenessNoted = false;   // in the scene's list of components to look at again
     std::size_t _sceneIndex = 0;  // where the scene's creation-order list holds this component
 };
+
+// The per-frame hooks a component type defines, as bits in pass order. A pass over the
+// scene calls only the components whose type defines its hook (most define none). A hook this
+// cannot see (declared private) counts as defined.
+enum FrameHookBit : std::uint8_t { kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4 };
+template <typename T>
+constexpr std::uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    std::uint8_t bits = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; }) bits |= kFixedUpdateBit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Hook>; }) bits |= kUpdateBit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Hook>; }) bits |= kLateUpdateBit;
+    return bits;
+}
 
 }  // namespace engine
 

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/core/TypeName.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace engine {
@@ -152,6 +153,7 @@ void Scene::TeardownComponent(Component& c) {
     c._destroyRequested = true;
     DisableComponent(c);
     c._destroyed = true;
+    DropFromLive(c);
     if (c._awoken) Call(c, "OnDestroy", &Component::OnDestroy);
     _engine.OnComponentRemoved(c);
     // The component's own slot (kept by attach and compaction), not a search of the list: a
@@ -160,9 +162,13 @@ void Scene::TeardownComponent(Component& c) {
         _components[c._sceneIndex] = nullptr;
         ++_removedComponents;
     }
-    ++_componentGeneration;
+    // Type lists are in creation order too: a binary search finds it where it is listed.
+    for (auto& [type, list] : _typeCache) {
+        auto at = std::lower_bound(list.items.begin(), list.items.end(), c._sceneIndex,
+                                   [](const auto& item, std::size_t index) { return item.first->_sceneIndex < index; });
+        if (at != list.items.end() && at->first == &c) list.items.erase(at);
+    }
     --_componentCount;
-    TouchLive();
 }
 
 void Scene::ReleaseObject(SceneObject* object) {
@@ -181,9 +187,15 @@ void Scene::ReleaseObject(SceneObject* object) {
 }
 
 void Scene::CompactComponents() {
+    // Empty slots cost every scan a little; closing them moves every component after the first
+    // one. So the list is closed up only once a good share of it is empty, and a component's
+    // slot is written only when it moved (a process forked from this one then shares the pages
+    // of every component it leaves alone).
     if (_removedComponents == 0 || _passDepth > 0) return;
+    if (_removedComponents < kCompactAfter && _removedComponents * 4 < _components.size()) return;
     std::erase(_components, nullptr);
-    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->_sceneIndex = i;
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        if (_components[i]->_sceneIndex != i) _components[i]->_sceneIndex = i;
     _removedComponents = 0;
 }
 
@@ -231,39 +243,82 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunPass(const char* hook, void (Component::*fn)()) {
-    if (_liveBuiltFor != _liveGeneration) {
-        _live.clear();
-        for (Component* c : _components)
-            if (c && c->IsActiveAndEnabled()) _live.push_back(c);
-        _liveBuiltFor = _liveGeneration;
+// A live list is sorted by creation slot.
+std::vector<Component*>::iterator Scene::SlotOf(std::vector<Component*>& list, std::size_t sceneIndex) {
+    return std::lower_bound(list.begin(), list.end(), sceneIndex,
+                            [](const Component* a, std::size_t index) { return a->_sceneIndex < index; });
+}
+
+void Scene::ApplyLivenessChanges() {
+    // A hook run from here could note more: the index loop takes those too.
+    for (std::size_t k = 0; k < _livenessChanges.size(); ++k) {
+        Component* c = _livenessChanges[k];
+        c->_livenessNoted = false;
+        const bool live = c->IsActiveAndEnabled();
+        if (live == c->_inLiveList) continue;
+        c->_inLiveList = live;
+        for (int pass = 0; pass < kFramePasses; ++pass) {
+            if (!(c->_frameHooks & (1 << pass))) continue;
+            auto& list = _live[pass];
+            auto at = SlotOf(list, c->_sceneIndex);
+            if (live)
+                list.insert(at, c);
+            else if (at != list.end() && *at == c)
+                list.erase(at);
+        }
+        ++_liveEdits;
     }
+    _livenessChanges.clear();
+}
+
+// A component on its way out leaves the lists at once: its memory goes before the next pass.
+void Scene::DropFromLive(Component& c) {
+    if (c._livenessNoted) {
+        std::erase(_livenessChanges, &c);
+        c._livenessNoted = false;
+    }
+    if (!c._inLiveList) return;
+    for (int pass = 0; pass < kFramePasses; ++pass) {
+        if (!(c._frameHooks & (1 << pass))) continue;
+        auto& list = _live[pass];
+        auto at = SlotOf(list, c._sceneIndex);
+        if (at != list.end() && *at == &c) list.erase(at);
+    }
+    c._inLiveList = false;
+    ++_liveEdits;
+}
+
+void Scene::RunPass(int pass, const char* hook, void (Component::*fn)()) {
+    ApplyLivenessChanges();
     // Slots stay where they are while the pass runs (a hook may destroy objects at once): the
     // list is compacted after it.
     ++_passDepth;
-    // Most of a scene is idle (pooled effects, closed screens): the pass visits only what is live.
-    const std::size_t n = _components.size();
-    const std::uint64_t generation = _liveGeneration;
-    for (std::size_t k = 0; k < _live.size(); ++k) {
-        Component* c = _live[k];
+    // Most of a scene is idle (pooled effects, closed screens) or has no hook to run here: the
+    // pass visits only its live list. A hook that changes what is live edits the list; the pass
+    // then goes on after the creation slot it reached, as a scan of every component would.
+    const auto& list = _live[pass];
+    for (std::size_t k = 0; k < list.size();) {
+        Component* c = list[k];
         const std::size_t index = c->_sceneIndex;
-        if (c->_started && c->IsActiveAndEnabled()) Call(*c, hook, fn);
-        if (_liveGeneration == generation) continue;
-        // The hook woke, enabled, disabled or destroyed something: the rest of the pass runs as
-        // a scan of every component after this one would.
-        for (std::size_t i = index + 1; i < n; ++i) {
-            Component* d = _components[i];
-            if (d && d->_started && d->IsActiveAndEnabled()) Call(*d, hook, fn);
+        const std::uint64_t edits = _liveEdits;
+        if (c->_started) Call(*c, hook, fn);
+        ApplyLivenessChanges();
+        if (_liveEdits == edits) {
+            ++k;
+            continue;
         }
-        break;
+        k = static_cast<std::size_t>(
+            std::upper_bound(list.begin(), list.end(), index,
+                             [](std::size_t i, const Component* a) { return i < a->_sceneIndex; }) -
+            list.begin());
     }
     --_passDepth;
     CompactComponents();
 }
 
-void Scene::RunFixedUpdate() { RunPass("FixedUpdate", &Component::FixedUpdate); }
-void Scene::RunUpdate() { RunPass("Update", &Component::Update); }
-void Scene::RunLateUpdate() { RunPass("LateUpdate", &Component::LateUpdate); }
+void Scene::RunFixedUpdate() { RunPass(0, "FixedUpdate", &Component::FixedUpdate); }
+void Scene::RunUpdate() { RunPass(1, "Update", &Component::Update); }
+void Scene::RunLateUpdate() { RunPass(2, "LateUpdate", &Component::LateUpdate); }
 
 void Scene::NotifyApplicationQuit() {
     const std::size_t n = _components.size();
@@ -273,25 +328,18 @@ void Scene::NotifyApplicationQuit() {
     }
 }
 
-void Scene::ForEachActiveComponent(const std::function<void(Component&)>& fn) const {
-    const std::size_t n = _components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->IsActiveAndEnabled()) fn(*c);
-    }
-}
-
 // --- activation -----------------------------------------------------------------------------
 
 void Scene::OnComponentAttached(Component& c) {
     c._sceneIndex = _components.size();
     _components.push_back(&c);
-    ++_componentGeneration;
+    // The newest component is last in creation order, so it goes at the end of its type lists.
+    for (auto& [type, list] : _typeCache)
+        if (void* t = list.cast(&c)) list.items.emplace_back(&c, t);
     ++_componentCount;
-    TouchLive();
     if (_activationSuspended > 0 || !c.GetObject().ActiveInHierarchy()) return;
     c._awoken = true;
-    TouchLive();
+    NoteLiveness(c);
     Call(c, "Awake", &Component::Awake);
     if (c._enabled && !c._destroyed && c.GetObject().ActiveInHierarchy()) EnableComponent(c);
 }
@@ -304,7 +352,7 @@ void Scene::ActivateTree(SceneObject& root) {
         if (c._destroyed) continue;
         if (!c._awoken) {
             c._awoken = true;
-            TouchLive();
+            NoteLiveness(c);
             Call(c, "Awake", &Component::Awake);
         }
         if (c._enabled && !c._enabledCalled && !c._destroyed && root.ActiveInHierarchy()) EnableComponent(c);
@@ -339,7 +387,6 @@ void Scene::Deactivate(SceneObject& object) {
 void Scene::EnableComponent(Component& c) {
     if (c._enabledCalled || c._destroyed) return;
     c._enabledCalled = true;
-    TouchLive();
     Call(c, "OnEnable", &Component::OnEnable);
     if (!c._started && !c._startQueued) {
         c._startQueued = true;
@@ -350,7 +397,6 @@ void Scene::EnableComponent(Component& c) {
 void Scene::DisableComponent(Component& c) {
     if (!c._enabledCalled) return;
     c._enabledCalled = false;
-    TouchLive();
     Call(c, "OnDisable", &Component::OnDisable);
 }
 

@@ -64,10 +64,6 @@ public:
     void ProcessDestroyQueue(double now);
     void NotifyApplicationQuit();
 
-    // Calls `fn` for every component of an active object in creation order (used by the
-    // physics layer to deliver callbacks). Components added meanwhile are not visited.
-    void ForEachActiveComponent(const std::function<void(Component&)>& fn) const;
-
     // Counters for leak checks.
     std::size_t ObjectCount() const { return _objectCount; }
     std::size_t ComponentCount() const { return _componentCount; }
@@ -100,12 +96,23 @@ private:
     friend class Component;
 
     void OnComponentAttached(Component& c);
-    // Something may have become live or stopped being live (active and enabled): the frame
-    // passes rebuild their list of live components before they next run.
-    void TouchLive() { ++_liveGeneration; }
-    // One frame pass over the live components in creation order, with the semantics of a scan
-    // of every component: a hook that changes what is live makes the rest of the pass scan.
-    void RunPass(const char* hook, void (Component::*fn)());
+    // `c` may have become live or stopped being live (awake, enabled, on an active object): the
+    // live list takes it in or lets it go before the next hook runs.
+    void NoteLiveness(Component& c) {
+        if (c._livenessNoted || c._destroyed) return;
+        c._livenessNoted = true;
+        _livenessChanges.push_back(&c);
+    }
+    void NoteLiveness(SceneObject& object) {
+        for (auto& c : object._components) NoteLiveness(*c);
+    }
+    void ApplyLivenessChanges();
+    void DropFromLive(Component& c);
+    static std::vector<Component*>::iterator SlotOf(std::vector<Component*>& list, std::size_t sceneIndex);
+    // One frame pass over the live components whose type defines the hook (FrameHooksOf), in
+    // creation order, with the semantics of a scan of every component: what a hook wakes after
+    // itself is called in this pass, what it disables is not.
+    void RunPass(int pass, const char* hook, void (Component::*fn)());
     void OnActiveChanged(SceneObject& root, bool wasActive);
     void Deactivate(SceneObject& object);
     void EnableComponent(Component& c);
@@ -117,23 +124,27 @@ private:
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     void Attach(std::unique_ptr<SceneObject> object, SceneObject* parent, std::size_t index);
 
-    // The components that are a T (with the T pointer), in creation order; rebuilt only after
-    // a component was added or removed, so the per-frame lookups skip the dynamic_casts.
+    // The components that are a T (with the T pointer), in creation order: built at the first
+    // lookup of T, then kept by every attach and removal, so lookups never scan the scene.
     using TypedComponents = std::vector<std::pair<Component*, void*>>;
     template <typename T> const TypedComponents& ComponentsOfType() const;
     struct TypedList {
-        std::uint64_t generation = 0;
+        void* (*cast)(Component*) = nullptr;  // the T inside a component, or null
         TypedComponents items;
     };
     mutable std::unordered_map<std::type_index, TypedList> _typeCache;
-    std::uint64_t _componentGeneration = 1;  // bumped by every attach and removal
 
     Engine& _engine;
     ObjectTable& _table;
     std::vector<std::unique_ptr<SceneObject>> _roots;
     std::vector<Component*> _components;    // creation order; null where one was removed
-    std::vector<Component*> _live;          // the live ones among them, as of _liveBuiltFor
-    std::uint64_t _liveGeneration = 1, _liveBuiltFor = 0;
+    // For each frame pass (FrameHookBit order), the live ones among them (active and enabled)
+    // that define its hook, in creation order; kept up to date from the components noted since
+    // (a frame touches a few; a scene holds thousands, most of them with no frame hook).
+    static constexpr int kFramePasses = 3;
+    std::vector<Component*> _live[kFramePasses];
+    std::vector<Component*> _livenessChanges;
+    std::uint64_t _liveEdits = 0;  // bumped by every change of _live
     int _passDepth = 0;  // frame passes running: no compaction under them
     std::vector<ObjectRef<Component>> _pendingStart;
     struct PendingDestroy {
@@ -144,20 +155,21 @@ private:
     std::vector<PendingDestroy> _destroyQueue;
     std::size_t _objectCount = 0;
     std::size_t _componentCount = 0;
-    std::size_t _removedComponents = 0;
+    std::size_t _removedComponents = 0;  // empty slots in _components
+    static constexpr std::size_t kCompactAfter = 256;
     int _activationSuspended = 0;
     bool _tearingDown = false;
 };
 
 template <typename T>
 const Scene::TypedComponents& Scene::ComponentsOfType() const {
-    TypedList& list = _typeCache[std::type_index(typeid(T))];
-    if (list.generation != _componentGeneration) {
-        list.items.clear();
+    auto [at, added] = _typeCache.try_emplace(std::type_index(typeid(T)));
+    TypedList& list = at->second;
+    if (added) {
+        list.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
         for (Component* c : _components)
             if (c)
                 if (auto* t = dynamic_cast<T*>(c)) list.items.emplace_back(c, static_cast<void*>(t));
-        list.generation = _componentGeneration;
     }
     return list.items;
 }

@@ -24,7 +24,7 @@ void SceneObject::RefreshActiveInHierarchy() {
     const bool active = _activeSelf && (!_parent || _parent->_activeInHierarchy);
     if (active == _activeInHierarchy) return;  // the subtree follows from this one
     _activeInHierarchy = active;
-    _scene.TouchLive();
+    _scene.NoteLiveness(*this);
     for (auto& child : _children) child->RefreshActiveInHierarchy();
 }
 

@@ -105,6 +105,7 @@ template <typename T, typename... A>
 T* SceneObject::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
     auto component = std::make_unique<T>(*this, std::forward<A>(args)...);
+    component->_frameHooks = FrameHooksOf<T>();
     return static_cast<T*>(AttachComponent(std::move(component)));
 }
 

@@ -85,37 +85,44 @@ public:
 };
 
 TEST_F(SceneTest, AHookThatChangesWhatIsLiveMidPassLeavesThePassAsAFullScanWouldRunIt) {
+    auto* earlier = Scene().CreateObject("Earlier")->AddComponent<Recorder>(&journal, "earlier");
     auto* first = Scene().CreateObject("First")->AddComponent<PassToggler>();
     SceneObject* sleeperObj = Scene().CreateObject("Sleeper");
     sleeperObj->AddComponent<Recorder>(&journal, "sleeper");
     SceneObject* doomedObj = Scene().CreateObject("Doomed");
     doomedObj->AddComponent<Recorder>(&journal, "doomed");
     auto* later = Scene().CreateObject("Later")->AddComponent<Recorder>(&journal, "later");
+    auto* stopped = Scene().CreateObject("Stopped")->AddComponent<Recorder>(&journal, "stopped");
     RunFrames(2);  // everyone started
     sleeperObj->SetActive(false);
     later->SetEnabled(false);
+    earlier->SetEnabled(false);
     RunFrames(1);
     Take();
 
-    // Woken by an earlier hook in the same pass: updated in it (it has started before).
-    // Destroyed at once mid-pass: its slot must not shift the ones after it while the pass runs.
+    // Woken by an earlier hook in the same pass: updated in it (it has started before); one
+    // before the hook's own waits for the next pass, one after it that the hook disables is not
+    // updated. Destroyed at once mid-pass: its slot must not shift the ones after it while the
+    // pass runs.
     bool once = true;
     first->onUpdate = [&] {
         if (!std::exchange(once, false)) return;
         sleeperObj->SetActive(true);
         later->SetEnabled(true);
+        earlier->SetEnabled(true);
+        stopped->SetEnabled(false);
         Scene().DestroyImmediate(doomedObj);
     };
+    auto updates = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : Take())
+            if (line.ends_with(".Update")) out.push_back(line);
+        return out;
+    };
     RunFrames(1);
-    std::vector<std::string> updates;
-    for (const auto& line : Take())
-        if (line.ends_with(".Update")) updates.push_back(line);
-    EXPECT_EQ(updates, (std::vector<std::string>{"sleeper.Update", "later.Update"}));
+    EXPECT_EQ(updates(), (std::vector<std::string>{"sleeper.Update", "later.Update"}));
     RunFrames(1);
-    updates.clear();
-    for (const auto& line : Take())
-        if (line.ends_with(".Update")) updates.push_back(line);
-    EXPECT_EQ(updates, (std::vector<std::string>{"sleeper.Update", "later.Update"}));
+    EXPECT_EQ(updates(), (std::vector<std::string>{"earlier.Update", "sleeper.Update", "later.Update"}));
 }
 
 TEST_F(SceneTest, ActivationDrivesEnableDisableAndAwakeWaitsForActive) {

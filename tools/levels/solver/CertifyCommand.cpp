@@ -1,5 +1,6 @@
 #include "tools/levels/solver/CertifyCommand.h"
 
+#include "tools/levels/solver/Certification.h"
 #include "tools/levels/solver/LevelSolver.h"
 #include "tools/levels/solver/Solution.h"
 
@@ -19,17 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Row {
-    std::string level;
-    bool done = false;
-    bool won = false;
-    int balls = 0;
-    int needed = 0;
-    int candidates = 0;
-    double seconds = 0;
-    double simSeconds = 0;
-    std::string note;  // why the level failed
-};
+using Row = solver::LevelCertificate;
 
 // One line on stderr for each level done; on a terminal a bar that redraws in place.
 class Progress {
@@ -63,67 +54,20 @@ int Usage() {
     return 2;
 }
 
+// Certifies `name` and stores what was found next to the level (the best try too, marked).
 Row Certify(const solver::LevelSolver& solver, const std::string& name, const fs::path& levelDir) {
-    Row row;
-    row.level = name;
-    const auto t0 = std::chrono::steady_clock::now();
-    auto ref = solver::LevelRef::FromName(name);
-    if (!ref) {
-        row.note = ref.Error();
-        return row;
-    }
-    auto solved = solver.Solve(ref.Value());
-    if (!solved) {
-        row.note = solved.Error();
-        return row;
-    }
-    // The same shots from the same start must win again in a fresh engine, or the solution is
-    // worth nothing.
-    auto confirmed = [&](const solver::SolveResult& s) {
-        auto again = solver.Play(ref.Value(), s.shots);
-        ++row.candidates;
-        if (again) row.simSeconds += again.Value().simSeconds;
-        return again && again.Value().won && again.Value().ballsUsed == s.best.ballsUsed;
-    };
-    bool confirmedWin = solved.Value().best.won && confirmed(solved.Value());
-    if (solved.Value().best.won && !confirmedWin && solver.Options().snapshots) {
-        // A snapshot's play differed from the fresh one: search again without snapshots.
-        solver::SolverOptions fresh = solver.Options();
-        fresh.snapshots = false;
-        row.candidates += solved.Value().candidates;
-        row.simSeconds += solved.Value().simSeconds;
-        if (auto again = solver::LevelSolver(fresh).Solve(ref.Value())) {
-            solved = std::move(again);
-            confirmedWin = solved.Value().best.won && confirmed(solved.Value());
-        }
-    }
-    const solver::SolveResult& s = solved.Value();
-    row.balls = s.best.ballsGiven;
-    row.needed = s.best.ballsUsed;
-    row.candidates += s.candidates;
-    row.simSeconds += s.simSeconds;
-    row.won = s.best.won;
-    if (row.won) {
-        if (!confirmedWin) {
-            row.won = false;
-            row.note = "the winning shots did not win again when replayed (the play is not deterministic)";
-        }
-    } else {
-        row.note = "best try: " + std::to_string(s.best.hits) + " of " + std::to_string(s.best.targets) +
-                   " targets hit with " + std::to_string(s.best.ballsUsed) + " balls";
-        if (!s.best.problem.empty()) row.note += " (" + s.best.problem + ")";
-    }
+    Row row = solver::CertifyLevel(solver, name);
+    if (!solver::LevelRef::FromName(name)) return row;
     solver::Solution solution;
     solution.level = name;
     solution.balls = row.balls;
-    solution.shots = s.shots;
+    solution.shots = row.shots;
     solution.win = row.won;
     solution.ballsUsed = row.needed;
     if (auto written = solver::WriteSolution(solver::SolutionPath(levelDir, name), solution); !written) {
         row.won = false;
         row.note = written.Error();
     }
-    row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return row;
 }
 
@@ -186,7 +130,6 @@ int RunCertify(const std::vector<std::string>& args) {
     auto work = [&] {
         for (std::size_t i = next++; i < names.size(); i = next++) {
             rows[i] = Certify(solver, names[i], levelDir);
-            rows[i].done = true;
             progress.Done(rows[i]);
         }
     };

@@ -14,6 +14,7 @@
 #include "game/platform/ScriptHooks.h"
 
 #include "tools/levels/solver/RunInFork.h"
+#include "tools/levels/solver/Wire.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,7 +65,8 @@ public:
     Session(const SolverOptions& options, std::shared_ptr<engine::PrefabCache> prefabs)
         : _options(options), _prefabs(std::move(prefabs)) {}
 
-    engine::Status Start(const LevelRef& level, const LevelStart* start) {
+    // A fresh engine with the game scene started, no level placed yet.
+    engine::Status Boot(const LevelStart* start) {
         engine::EngineOptions o;
         o.assetRoot = _options.assetRoot;
         o.assetOverlay = _options.assetOverlay;
@@ -79,6 +81,12 @@ public:
         Frame();
         LevelManager* lm = LevelManager::HasInstance() ? LevelManager::Instance() : nullptr;
         if (!lm || !lm->CurLvIDHandler) return engine::Status::Fail("the game did not start up: " + LastError());
+        return engine::Status{};
+    }
+
+    engine::Status Start(const LevelRef& level, const LevelStart* start) {
+        if (auto booted = Boot(start); !booted) return booted;
+        LevelManager* lm = LevelManager::Instance();
         if (start) {
             // The game's random as play begins. Subscribed before the level is made, so this
             // runs before the level's own handler places its content.
@@ -302,58 +310,33 @@ private:
     std::vector<engine::ObjectRef<LevelGate>> _gates;
 };
 
-// A play's result through a pipe: the fields in a fixed order, bit for bit.
-class ResultCodec {
-public:
-    static std::string Encode(const PlayResult& r) {
-        std::string out;
-        Put(out, static_cast<std::uint8_t>((r.won ? 1 : 0) | (r.lost ? 2 : 0)));
-        for (int v : {r.ballsGiven, r.ballsUsed, r.targets, r.hits}) Put(out, static_cast<std::int32_t>(v));
-        Put(out, r.closeness);
-        Put(out, r.simSeconds);
-        Put(out, static_cast<std::uint32_t>(r.aims.size()));
-        for (float a : r.aims) Put(out, a);
-        Put(out, static_cast<std::uint32_t>(r.problem.size()));
-        out += r.problem;
-        return out;
-    }
-    static std::optional<PlayResult> Decode(const std::string& in) {
-        PlayResult r;
-        std::size_t at = 0;
-        std::uint8_t flags = 0;
-        std::int32_t ints[4] = {};
-        std::uint32_t problemSize = 0, aims = 0;
-        bool ok = Get(in, at, flags);
-        for (std::int32_t& v : ints) ok = ok && Get(in, at, v);
-        ok = ok && Get(in, at, r.closeness) && Get(in, at, r.simSeconds) && Get(in, at, aims) && aims <= 100000;
-        for (std::uint32_t i = 0; ok && i < aims; ++i) ok = Get(in, at, r.aims.emplace_back());
-        ok = ok && Get(in, at, problemSize);
-        if (!ok || in.size() - at != problemSize) return std::nullopt;
-        r.won = (flags & 1) != 0;
-        r.lost = (flags & 2) != 0;
-        r.ballsGiven = ints[0];
-        r.ballsUsed = ints[1];
-        r.targets = ints[2];
-        r.hits = ints[3];
-        r.problem = in.substr(at);
-        return r;
-    }
+// A play's result through a pipe.
+void EncodePlayResult(WireWriter& w, const PlayResult& r) {
+    w.Put(static_cast<std::uint8_t>((r.won ? 1 : 0) | (r.lost ? 2 : 0)));
+    for (int v : {r.ballsGiven, r.ballsUsed, r.targets, r.hits}) w.Put(static_cast<std::int32_t>(v));
+    w.Put(r.closeness).Put(r.simSeconds).Put(static_cast<std::uint32_t>(r.aims.size()));
+    for (float a : r.aims) w.Put(a);
+    w.Put(r.problem);
+}
 
-private:
-    template <typename T>
-    static void Put(std::string& out, T v) {
-        char bytes[sizeof v];
-        std::memcpy(bytes, &v, sizeof v);
-        out.append(bytes, sizeof v);
-    }
-    template <typename T>
-    static bool Get(const std::string& in, std::size_t& at, T& v) {
-        if (in.size() - at < sizeof v) return false;
-        std::memcpy(&v, in.data() + at, sizeof v);
-        at += sizeof v;
-        return true;
-    }
-};
+bool DecodePlayResult(WireReader& in, PlayResult& r) {
+    std::uint8_t flags = 0;
+    std::int32_t ints[4] = {};
+    std::uint32_t aims = 0;
+    bool ok = in.Get(flags);
+    for (std::int32_t& v : ints) ok = ok && in.Get(v);
+    ok = ok && in.Get(r.closeness) && in.Get(r.simSeconds) && in.GetCount(aims, sizeof(float));
+    r.aims.assign(ok ? aims : 0, 0.0f);
+    for (float& a : r.aims) ok = ok && in.Get(a);
+    ok = ok && in.Get(r.problem);
+    r.won = (flags & 1) != 0;
+    r.lost = (flags & 2) != 0;
+    r.ballsGiven = ints[0];
+    r.ballsUsed = ints[1];
+    r.targets = ints[2];
+    r.hits = ints[3];
+    return ok;
+}
 
 // The plays that continue one prefix of shots by one more shot, each answered exactly as
 // LevelSolver::Play(level, prefix + shot) answers it.
@@ -382,17 +365,21 @@ public:
             // fork stays held here, so the child leaves the shared prefab cache alone.
             session.GetEngine().GetResources().SetSharedCache(nullptr);
             session.TakeShot(shot);
-            return ResultCodec::Encode(session.Finish());
+            WireWriter w;
+            EncodePlayResult(w, session.Finish());
+            return w.Take();
         });
         if (!answer) {
             // No snapshot this time (no process could be made): the same play the slow way.
             if (answer.Error().rfind("no ", 0) == 0) return Fresh(shot);
             return Result<PlayResult>::Fail("the play of shot " + std::to_string(_prefix.size() + 1) + " failed: " + answer.Error());
         }
-        auto decoded = ResultCodec::Decode(answer.Value());
-        if (!decoded) return Result<PlayResult>::Fail("the play of a shot answered garbled bytes");
-        _stepped += decoded->simSeconds - session.SimSeconds();
-        return *decoded;
+        PlayResult decoded;
+        WireReader in(answer.Value());
+        if (!DecodePlayResult(in, decoded) || !in.AtEnd())
+            return Result<PlayResult>::Fail("the play of a shot answered garbled bytes");
+        _stepped += decoded.simSeconds - session.SimSeconds();
+        return decoded;
     }
 
     // Game time this object actually stepped (the prefix once, each continuation's own part).
@@ -557,6 +544,11 @@ bool PerformShot(engine::Engine& engine, const Shot& shot, std::string* why) {
 
 LevelSolver::LevelSolver(SolverOptions options)
     : _options(std::move(options)), _prefabs(std::make_shared<engine::PrefabCache>()) {}
+
+engine::Status LevelSolver::WarmUp() const {
+    Session session(_options, _prefabs);
+    return session.Boot(nullptr);
+}
 
 engine::Result<PlayResult> LevelSolver::Play(const LevelRef& level, const std::vector<Shot>& shots,
                                              const LevelStart* start) const {

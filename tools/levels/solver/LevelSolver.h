@@ -120,6 +120,10 @@ public:
     // was not won answers its best try with best.won false.
     engine::Result<SolveResult> Solve(const LevelRef& level, const LevelStart* start = nullptr) const;
 
+    // Boots the game scene once in this process, so the prefabs every play shares are parsed
+    // here (and shared by the processes forked from it later) rather than in each of them.
+    engine::Status WarmUp() const;
+
     const SolverOptions& Options() const { return _options; }
     // The prefabs every play's engine shares (parsed once for all the boots of this solver).
     const std::shared_ptr<engine::PrefabCache>& Prefabs() const { return _prefabs; }

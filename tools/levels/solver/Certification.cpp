@@ -1,0 +1,136 @@
+#include "tools/levels/solver/Certification.h"
+
+#include "engine/scene/PrefabCache.h"
+#include "tools/levels/solver/RunInFork.h"
+#include "tools/levels/solver/Wire.h"
+
+#include <chrono>
+#include <optional>
+
+namespace solver {
+
+namespace {
+
+LevelCertificate CertifyHere(const LevelSolver& solver, const std::string& name) {
+    LevelCertificate row;
+    row.level = name;
+    auto ref = LevelRef::FromName(name);
+    if (!ref) {
+        row.note = ref.Error();
+        return row;
+    }
+    auto solved = solver.Solve(ref.Value());
+    if (!solved) {
+        row.note = solved.Error();
+        return row;
+    }
+    // The same shots from the same start must win again in a fresh engine, or the solution is
+    // worth nothing.
+    auto confirmed = [&](const SolveResult& s) {
+        auto again = solver.Play(ref.Value(), s.shots);
+        ++row.candidates;
+        if (again) row.simSeconds += again.Value().simSeconds, row.steppedSeconds += again.Value().simSeconds;
+        return again && again.Value().won && again.Value().ballsUsed == s.best.ballsUsed;
+    };
+    bool confirmedWin = solved.Value().best.won && confirmed(solved.Value());
+    if (solved.Value().best.won && !confirmedWin && solver.Options().snapshots) {
+        // A snapshot's play differed from the fresh one: search again without snapshots.
+        SolverOptions fresh = solver.Options();
+        fresh.snapshots = false;
+        row.candidates += solved.Value().candidates;
+        row.simSeconds += solved.Value().simSeconds;
+        row.steppedSeconds += solved.Value().steppedSeconds;
+        if (auto again = LevelSolver(fresh).Solve(ref.Value())) {
+            solved = std::move(again);
+            confirmedWin = solved.Value().best.won && confirmed(solved.Value());
+        }
+    }
+    const SolveResult& s = solved.Value();
+    row.balls = s.best.ballsGiven;
+    row.needed = s.best.ballsUsed;
+    row.candidates += s.candidates;
+    row.simSeconds += s.simSeconds;
+    row.steppedSeconds += s.steppedSeconds;
+    row.shots = s.shots;
+    row.won = s.best.won;
+    if (row.won) {
+        if (!confirmedWin) {
+            row.won = false;
+            row.note = "the winning shots did not win again when replayed (the play is not deterministic)";
+        }
+    } else {
+        row.note = "best try: " + std::to_string(s.best.hits) + " of " + std::to_string(s.best.targets) +
+                   " targets hit with " + std::to_string(s.best.ballsUsed) + " balls";
+        if (!s.best.problem.empty()) row.note += " (" + s.best.problem + ")";
+    }
+    return row;
+}
+
+std::string Encode(const LevelCertificate& r) {
+    WireWriter w;
+    w.Put(static_cast<std::uint8_t>(r.won ? 1 : 0));
+    for (int v : {r.balls, r.needed, r.candidates}) w.Put(static_cast<std::int32_t>(v));
+    w.Put(r.simSeconds).Put(r.steppedSeconds).Put(static_cast<std::uint32_t>(r.shots.size()));
+    for (const Shot& s : r.shots) w.Put(s.angle).Put(s.strength);
+    w.Put(r.note);
+    return w.Take();
+}
+
+std::optional<LevelCertificate> Decode(const std::string& bytes, const std::string& name) {
+    LevelCertificate r;
+    r.level = name;
+    WireReader in(bytes);
+    std::uint8_t won = 0;
+    std::int32_t ints[3] = {};
+    std::uint32_t shots = 0;
+    bool ok = in.Get(won);
+    for (std::int32_t& v : ints) ok = ok && in.Get(v);
+    ok = ok && in.Get(r.simSeconds) && in.Get(r.steppedSeconds) && in.GetCount(shots, 2 * sizeof(float));
+    r.shots.resize(ok ? shots : 0);
+    for (Shot& s : r.shots) ok = ok && in.Get(s.angle) && in.Get(s.strength);
+    ok = ok && in.Get(r.note) && in.AtEnd();
+    if (!ok) return std::nullopt;
+    r.won = won != 0;
+    r.balls = ints[0];
+    r.needed = ints[1];
+    r.candidates = ints[2];
+    return r;
+}
+
+}  // namespace
+
+LevelCertificate CertifyLevel(const LevelSolver& solver, const std::string& name) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto finish = [&](LevelCertificate row) {
+        row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return row;
+    };
+    if (!solver.Options().snapshots || !CanFork()) return finish(CertifyHere(solver, name));
+    // The first level warms the shared prefabs up in this process; a failure to boot shows in
+    // the level's own answer below.
+    if (solver.Prefabs()->Size() == 0) (void)solver.WarmUp();
+    auto answer = RunInFork([&] {
+        // A child has only the thread that forked it: when another thread held the shared cache's
+        // lock at that moment, the lock stays held here, and the child parses for itself.
+        if (solver.Prefabs()->Unlocked()) return Encode(CertifyHere(solver, name));
+        return Encode(CertifyHere(LevelSolver(solver.Options()), name));
+    });
+    if (!answer) {
+        // No process could be made: the same work here.
+        if (answer.Error().rfind("no ", 0) == 0) return finish(CertifyHere(solver, name));
+        LevelCertificate row;
+        row.level = name;
+        row.note = "certifying it failed: " + answer.Error();
+        return finish(std::move(row));
+    }
+    auto row = Decode(answer.Value(), name);
+    if (!row) {
+        LevelCertificate garbled;
+        garbled.level = name;
+        garbled.note = "certifying it answered garbled bytes";
+        return finish(std::move(garbled));
+    }
+    return finish(std::move(*row));
+}
+
+}  // namespace solver
