@@ -40,6 +40,9 @@ struct EngineOptions {
     std::shared_ptr<PrefabCache> prefabCache;
     std::filesystem::path dataDir;       // where "prefs.sqlite3" lives; empty: in memory
     bool headless = true;
+    // Particles and trails move and emit. They are looks only (their own random numbers, nothing
+    // of play reads them), so a tool that only plays levels switches them off.
+    bool effects = true;
     int screenWidth = 1080;
     int screenHeight = 1920;
 };

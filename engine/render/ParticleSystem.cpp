@@ -156,6 +156,7 @@ void ParticleSystem::Simulate(Particle& p, float dt, const Vector3& gravity) con
 }
 
 void ParticleSystem::Update() {
+    if (!GetEngine().Options().effects) return;
     const float dt = GetEngine().GetClock().DeltaTime();
     const Vector3 g = Gravity();
     for (auto& p : _particles) Simulate(p, dt, g);

@@ -25,6 +25,7 @@ Color TrailRenderer::ColorAt(float t) const {
 }
 
 void TrailRenderer::LateUpdate() {
+    if (!GetEngine().Options().effects) return;
     const double now = GetEngine().GetClock().TimePrecise();
     while (!_points.empty() && now - _points.front().born > static_cast<double>(time)) _points.pop_front();
     if (!emitting) return;

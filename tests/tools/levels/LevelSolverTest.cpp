@@ -209,6 +209,41 @@ TEST(LevelSolverTest, SearchFromSnapshotsAnswersAsFreshPlays) {
     }
 }
 
+TEST(LevelSolverTest, TheNarrowSearchComesFirstAndTheFullOneReplaysNothingOfIt) {
+    TempDir overlay;
+    fs::create_directories(overlay.Path() / "Prefabs/Level");
+    std::ofstream(overlay.Path() / "Prefabs/Level/Level_0_1.json") << WalledOffLevel01();
+    solver::SolverOptions o;
+    o.assetRoot = Assets();
+    o.assetOverlay = overlay.Path();
+    o.beamWidth = 1;
+    o.angleSteps = 2;
+    o.strengths = {4.0f, 3.0f, 2.0f};
+    o.refineSeeds = 0;
+    o.snapshots = true;
+    auto candidates = [&](const solver::SolverOptions& options, const char* level) {
+        auto solved = solver::LevelSolver(options).Solve(solver::LevelRef::FromName(level).Value());
+        EXPECT_TRUE(solved) << solved.Error();
+        return solved ? std::make_pair(solved.Value().candidates, solved.Value().best.won) : std::make_pair(0, false);
+    };
+    solver::SolverOptions full = o, narrow = o;
+    full.narrowFirst = narrow.narrowFirst = false;
+    narrow.angleStep = 20;  // what the narrow pass of `o` searches
+    narrow.angleSteps = 1;
+    narrow.strengths = {4.0f, 3.0f};
+    const auto [fullOnly, fullWon] = candidates(full, "Level_0_1");
+    const auto [narrowOnly, narrowWon] = candidates(narrow, "Level_0_1");
+    const auto [both, bothWon] = candidates(o, "Level_0_1");
+    EXPECT_FALSE(fullWon || narrowWon || bothWon);
+    // Not won narrowly, so searched fully; the shots the two grids share are played once.
+    EXPECT_GT(both, fullOnly);
+    EXPECT_LT(both, fullOnly + narrowOnly);
+    // A level the narrow search wins is not searched again.
+    const auto [easy, easyWon] = candidates(o, "Level_0_2");
+    EXPECT_TRUE(easyWon);
+    EXPECT_LE(easy, candidates(full, "Level_0_2").first);
+}
+
 TEST(RunInForkTest, AnswersWhatTheChildReturnedAndNamesHowAChildDied) {
     int parentValue = 5;
     auto answer = solver::RunInFork([&] {

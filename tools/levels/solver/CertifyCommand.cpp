@@ -121,6 +121,7 @@ int RunCertify(const std::vector<std::string>& args) {
     if (quick) {  // a draft check: the straight shot and two either side, at full strength
         options.angleSteps = 2;
         options.strengths = {4.0f};
+        options.narrowFirst = false;
     }
     const solver::LevelSolver solver(options);
     std::vector<Row> rows(names.size());

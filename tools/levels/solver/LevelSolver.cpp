@@ -17,6 +17,9 @@
 #include "tools/levels/solver/Wire.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -72,6 +75,7 @@ public:
         o.assetOverlay = _options.assetOverlay;
         o.seed = _options.seed;
         o.prefabCache = _prefabs;
+        o.effects = false;
         _engine = std::make_unique<engine::Engine>(o);
         _engine->GetLog().SetSink({});
         RegisterGameTypes(*_engine);
@@ -166,6 +170,15 @@ public:
         if (_result.won) _result.closeness = 0;
         _result.aims = _result.won || _result.lost ? std::vector<float>{} : Aims();
         return _result;
+    }
+
+    // What Finish would answer now, leaving the play as it is (a snapshot forked later finishes
+    // its own play).
+    PlayResult Peek() {
+        const PlayResult kept = _result;
+        PlayResult now = Finish();
+        _result = kept;
+        return now;
     }
 
     bool Ended() const {
@@ -382,6 +395,22 @@ public:
         return decoded;
     }
 
+    // The play of the prefix alone, up to the moment the ball is ready for the next shot (or
+    // where it stopped).
+    Result<PlayResult> AtReady() {
+        if (_solver.Options().snapshots && CanFork()) {
+            if (!_prepared) Prepare();
+            if (_stopped) return *_stopped;
+            if (_session) {
+                UseEngine guard(_session->GetEngine());
+                return _session->Peek();
+            }
+        }
+        auto r = _solver.Play(_level, _prefix, _start);
+        if (r) _stepped += r.Value().simSeconds;
+        return r;
+    }
+
     // Game time this object actually stepped (the prefix once, each continuation's own part).
     double SteppedSeconds() const { return _stepped; }
 
@@ -418,6 +447,11 @@ private:
             }
         }
         _stepped += _session->SimSeconds();
+#if defined(__GLIBC__)
+        // What earlier plays freed is still mapped: hand it back before the first fork, so no
+        // child copies its page tables or writes into it by copy-on-write.
+        malloc_trim(0);
+#endif
     }
 
     const LevelSolver& _solver;
@@ -455,8 +489,8 @@ Shot Quantized(float angle, float strength) {
 std::vector<Shot> CoarseGrid(const SolverOptions& o) {
     std::vector<float> angles{90};
     for (int k = 1; k <= o.angleSteps; ++k) {
-        angles.push_back(90 - 10.0f * static_cast<float>(k));
-        angles.push_back(90 + 10.0f * static_cast<float>(k));
+        angles.push_back(90 - o.angleStep * static_cast<float>(k));
+        angles.push_back(90 + o.angleStep * static_cast<float>(k));
     }
     std::vector<Shot> grid;
     for (float s : o.strengths)
@@ -564,16 +598,34 @@ engine::Result<PlayResult> LevelSolver::Play(const LevelRef& level, const std::v
 }
 
 engine::Result<SolveResult> LevelSolver::Solve(const LevelRef& level, const LevelStart* start) const {
+    PlayMemo memo;
+    if (!_options.narrowFirst) return Search(level, start, _options, memo);
+    SolverOptions narrow = _options;
+    narrow.angleStep = 2 * _options.angleStep;
+    narrow.angleSteps = std::max(1, _options.angleSteps / 2);
+    if (narrow.strengths.size() > 2) narrow.strengths.resize(2);
+    narrow.refineSeeds = std::min(1, _options.refineSeeds);
+    auto first = Search(level, start, narrow, memo);
+    if (!first || first.Value().best.won) return first;
+    // The full grid holds the narrow one: what the narrow search played is not played again.
+    auto full = Search(level, start, _options, memo);
+    if (!full) return full;
+    // The answer of the full search, with the work of both.
+    SolveResult& out = full.Value();
+    out.candidates += first.Value().candidates;
+    out.simSeconds += first.Value().simSeconds;
+    out.steppedSeconds += first.Value().steppedSeconds;
+    out.wallSeconds += first.Value().wallSeconds;
+    return full;
+}
+
+engine::Result<SolveResult> LevelSolver::Search(const LevelRef& level, const LevelStart* start, const SolverOptions& grid,
+                                                PlayMemo& memo) const {
     const auto t0 = std::chrono::steady_clock::now();
     SolveResult out;
     auto counted = [&](Result<PlayResult> r) {
         ++out.candidates;
         if (r) out.simSeconds += r.Value().simSeconds;
-        return r;
-    };
-    auto play = [&](const std::vector<Shot>& shots) {
-        auto r = counted(Play(level, shots, start));
-        if (r) out.steppedSeconds += r.Value().simSeconds;
         return r;
     };
     const Continuations* current = nullptr;  // the prefix being continued
@@ -585,7 +637,10 @@ engine::Result<SolveResult> LevelSolver::Solve(const LevelRef& level, const Leve
         return out;
     };
 
-    auto none = play({});
+    // The level before any shot, from the snapshot the first shots start from.
+    const std::vector<Shot> noShots;
+    auto root = std::make_unique<Continuations>(*this, level, noShots, start);
+    auto none = counted(root->AtReady());
     if (!none) return Result<SolveResult>::Fail(none.Error());
     const int balls = std::max(1, none.Value().ballsGiven);
     Candidate overall{{}, none.Value()};
@@ -595,23 +650,27 @@ engine::Result<SolveResult> LevelSolver::Solve(const LevelRef& level, const Leve
         std::vector<Candidate> next;
         for (const Candidate& prefix : beam) {
             std::vector<Candidate> tried;
-            Continuations from(*this, level, prefix.shots, start);
+            std::unique_ptr<Continuations> own =
+                root ? std::move(root) : std::make_unique<Continuations>(*this, level, prefix.shots, start);
+            Continuations& from = *own;
             current = &from;
             auto tryShot = [&](const Shot& s) -> bool {
                 std::vector<Shot> shots = prefix.shots;
                 shots.push_back(s);
-                auto r = counted(from.Play(s));
+                auto known = memo.find(shots);
+                auto r = known != memo.end() ? Result<PlayResult>(known->second) : counted(from.Play(s));
                 if (!r) return false;
+                memo.emplace(shots, r.Value());
                 // A shot that was refused or never settled is no candidate.
                 if (!r.Value().problem.empty() || r.Value().ballsUsed < static_cast<int>(shots.size())) return false;
                 tried.push_back({std::move(shots), r.Value()});
                 return tried.back().result.won;
             };
-            for (const Shot& s : FirstShots(_options, prefix.result))
+            for (const Shot& s : FirstShots(grid, prefix.result))
                 if (tryShot(s)) return finish(tried.back());
             // Refine around the two best of the grid.
             std::sort(tried.begin(), tried.end(), [](const Candidate& a, const Candidate& b) { return Better(a.result, b.result); });
-            const std::size_t seeds = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, _options.refineSeeds)), tried.size());
+            const std::size_t seeds = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, grid.refineSeeds)), tried.size());
             std::vector<Shot> centres;
             for (std::size_t i = 0; i < seeds; ++i) centres.push_back(tried[i].shots.back());
             for (const Shot& c : centres)
@@ -626,7 +685,7 @@ engine::Result<SolveResult> LevelSolver::Solve(const LevelRef& level, const Leve
         if (!next.empty() && Better(next.front().result, overall.result)) overall = next.front();
         beam.clear();
         for (auto& c : next) {
-            if (static_cast<int>(beam.size()) >= _options.beamWidth) break;
+            if (static_cast<int>(beam.size()) >= grid.beamWidth) break;
             if (c.result.lost || c.result.won) continue;
             beam.push_back(std::move(c));
         }

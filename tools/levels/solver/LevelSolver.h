@@ -19,7 +19,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,11 +86,17 @@ struct SolverOptions {
     int beamWidth = 3;                // prefixes kept from one ball to the next
     // Before the grid, shots straight at what is left to hit (at the strongest two strengths).
     int aimedTargets = 4;             // the nearest ones aimed at; 0: no aimed shots
-    // The coarse grid tried for every ball: 90 degrees and 90 +- 10 k for k = 1..angleSteps, at
-    // each strength, strongest first (then refined around the two best).
+    // The coarse grid tried for every ball: 90 degrees and 90 +- angleStep k for k = 1..angleSteps,
+    // at each strength, strongest first (then refined around the two best).
     int angleSteps = 7;
+    float angleStep = 10;
     std::vector<float> strengths{4.0f, 3.0f, 2.0f, 1.2f};
     int refineSeeds = 2;              // the best shots of the grid refined around
+    // Search twice at most: first over a narrow grid (every other angle, the two strongest
+    // strengths, one shot refined around), which wins most levels in a few dozen plays; only a
+    // level not won within its balls so is searched over the full grid, which plays nothing the
+    // narrow search played. The narrow search may use more balls than the full one would need.
+    bool narrowFirst = true;
     double maxShotSeconds = 25;       // a shot that has not settled by then ends the play
     double maxStartSeconds = 10;      // from the tap to the first ball ready
     // Search from snapshots: each prefix of shots is played once and every candidate shot after
@@ -129,6 +137,19 @@ public:
     const std::shared_ptr<engine::PrefabCache>& Prefabs() const { return _prefabs; }
 
 private:
+    // One search over the grid of `grid` (its other fields are those of Options()).
+    // Plays already judged in this Solve, by their shots (a play is a function of its shots).
+    struct ShotsOrder {
+        bool operator()(const std::vector<Shot>& a, const std::vector<Shot>& b) const {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](const Shot& x, const Shot& y) {
+                return x.angle != y.angle ? x.angle < y.angle : x.strength < y.strength;
+            });
+        }
+    };
+    using PlayMemo = std::map<std::vector<Shot>, PlayResult, ShotsOrder>;
+    engine::Result<SolveResult> Search(const LevelRef& level, const LevelStart* start, const SolverOptions& grid,
+                                       PlayMemo& memo) const;
+
     SolverOptions _options;
     std::shared_ptr<engine::PrefabCache> _prefabs;
 };
