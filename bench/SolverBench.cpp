@@ -70,6 +70,7 @@ void BM_CertifyShippedLevels(benchmark::State& state) {
     state.counters["candidates"] = candidates / runs;
     state.counters["s_per_level"] = wall / runs / static_cast<double>(levels.size());
     state.counters["cpu_s_per_level"] = cpu / runs / static_cast<double>(levels.size());  // children included
+    state.counters["cpu_s"] = cpu / runs;  // the whole certification, children included
     state.counters["cpu_speedup"] = sim / cpu;
     state.counters["speedup"] = sim / wall;          // game time of the plays judged / wall time
     state.counters["stepped_speedup"] = stepped / wall;  // game time actually stepped / wall time

@@ -41,6 +41,27 @@ std::string WalledOffLevel01() {
     return level.dump();
 }
 
+// Assets whose Level_0_1 is WalledOffLevel01, and a search over a small grid (one sequence kept
+// per ball, 90 degrees and 10, 20 either side) of what it is given.
+class WalledOffOverlay {
+public:
+    WalledOffOverlay() {
+        fs::create_directories(_dir.Path() / "Prefabs/Level");
+        std::ofstream(_dir.Path() / "Prefabs/Level/Level_0_1.json") << WalledOffLevel01();
+    }
+    solver::SolverOptions SmallSearch(bool overlaid = true) const {
+        solver::SolverOptions o;
+        o.assetRoot = Assets();
+        if (overlaid) o.assetOverlay = _dir.Path();
+        o.beamWidth = 1;
+        o.angleSteps = 2;
+        return o;
+    }
+
+private:
+    TempDir _dir;
+};
+
 TEST(LevelRefTest, NamesOfNormalAndChallengeLevels) {
     struct Case {
         const char* name;
@@ -151,14 +172,8 @@ TEST(LevelSolverTest, PlaysTheLevelItIsAskedForWithItsBalls) {
 }
 
 TEST(LevelSolverTest, TheSearchGivesUpOnALevelThatCannotBeWon) {
-    TempDir overlay;
-    fs::create_directories(overlay.Path() / "Prefabs/Level");
-    std::ofstream(overlay.Path() / "Prefabs/Level/Level_0_1.json") << WalledOffLevel01();
-    solver::SolverOptions o;
-    o.assetRoot = Assets();
-    o.assetOverlay = overlay.Path();
-    o.beamWidth = 1;
-    o.angleSteps = 2;  // a small grid: what matters is that all of it is tried
+    const WalledOffOverlay walled;
+    solver::SolverOptions o = walled.SmallSearch();  // a small grid: what matters is that all of it is tried
     o.strengths = {4.0f};
     o.snapshots = true;  // as certify searches
     auto solved = solver::LevelSolver(o).Solve(solver::LevelRef::FromName("Level_0_1").Value());
@@ -176,15 +191,9 @@ TEST(LevelSolverTest, SearchFromSnapshotsAnswersAsFreshPlays) {
     // same candidates in the same order with the same results, so the same answer. A walled-off
     // level goes through the grid, the refinement and both balls (the second after a prefix);
     // a winnable one ends on its first win.
-    TempDir overlay;
-    fs::create_directories(overlay.Path() / "Prefabs/Level");
-    std::ofstream(overlay.Path() / "Prefabs/Level/Level_0_1.json") << WalledOffLevel01();
+    const WalledOffOverlay walled;
     for (const char* name : {"Level_0_1", "Level_0_2"}) {
-        solver::SolverOptions o;
-        o.assetRoot = Assets();
-        if (std::string(name) == "Level_0_1") o.assetOverlay = overlay.Path();
-        o.beamWidth = 1;
-        o.angleSteps = 2;
+        solver::SolverOptions o = walled.SmallSearch(std::string(name) == "Level_0_1");
         o.strengths = {4.0f};
         o.refineSeeds = 0;  // the refinement takes the same path as the grid
         const auto ref = solver::LevelRef::FromName(name).Value();
@@ -210,14 +219,8 @@ TEST(LevelSolverTest, SearchFromSnapshotsAnswersAsFreshPlays) {
 }
 
 TEST(LevelSolverTest, TheNarrowSearchComesFirstAndTheFullOneReplaysNothingOfIt) {
-    TempDir overlay;
-    fs::create_directories(overlay.Path() / "Prefabs/Level");
-    std::ofstream(overlay.Path() / "Prefabs/Level/Level_0_1.json") << WalledOffLevel01();
-    solver::SolverOptions o;
-    o.assetRoot = Assets();
-    o.assetOverlay = overlay.Path();
-    o.beamWidth = 1;
-    o.angleSteps = 2;
+    const WalledOffOverlay walled;
+    solver::SolverOptions o = walled.SmallSearch();
     o.strengths = {4.0f, 3.0f, 2.0f};
     o.refineSeeds = 0;
     o.snapshots = true;
