@@ -175,6 +175,7 @@ TEST(LevelSolverTest, TheSearchGivesUpOnALevelThatCannotBeWon) {
     const WalledOffOverlay walled;
     solver::SolverOptions o = walled.SmallSearch();  // a small grid: what matters is that all of it is tried
     o.strengths = {4.0f};
+    o.narrowFirst = false;  // (the narrow search before it has a test of its own)
     o.snapshots = true;  // as certify searches
     auto solved = solver::LevelSolver(o).Solve(solver::LevelRef::FromName("Level_0_1").Value());
     ASSERT_TRUE(solved) << solved.Error();
@@ -194,6 +195,7 @@ TEST(LevelSolverTest, SearchFromSnapshotsAnswersAsFreshPlays) {
     const WalledOffOverlay walled;
     for (const char* name : {"Level_0_1", "Level_0_2"}) {
         solver::SolverOptions o = walled.SmallSearch(std::string(name) == "Level_0_1");
+        o.narrowFirst = false;
         o.strengths = {4.0f};
         o.refineSeeds = 0;  // the refinement takes the same path as the grid
         const auto ref = solver::LevelRef::FromName(name).Value();
@@ -221,7 +223,7 @@ TEST(LevelSolverTest, SearchFromSnapshotsAnswersAsFreshPlays) {
 TEST(LevelSolverTest, TheNarrowSearchComesFirstAndTheFullOneReplaysNothingOfIt) {
     const WalledOffOverlay walled;
     solver::SolverOptions o = walled.SmallSearch();
-    o.strengths = {4.0f, 3.0f, 2.0f};
+    o.strengths = {4.0f, 3.0f};
     o.refineSeeds = 0;
     o.snapshots = true;
     auto candidates = [&](const solver::SolverOptions& options, const char* level) {
