@@ -303,12 +303,17 @@ protected:
 };
 
 TEST_F(CertifyCommandTest, WinsWritesTheSolutionAndFailsNamingTheLevelItCannotWin) {
-    const fs::path assets = AssetsWith({{"Level_0_1", WalledOffLevel01()},
-                                        {"Level_0_2", ReadText(Assets() / "Prefabs/Level/Level_0_2.json")}});
+    const std::string level02 = ReadText(Assets() / "Prefabs/Level/Level_0_2.json");
+    // Level_77_1 cannot be set up (the table has no big level 77): its old solution stays.
+    const fs::path assets = AssetsWith({{"Level_0_1", WalledOffLevel01()}, {"Level_0_2", level02}, {"Level_77_1", level02}});
+    const fs::path kept = assets / "Prefabs/Level/Level_77_1.solution.json";
+    std::ofstream(kept) << "kept";
     EXPECT_EQ(Run({"--assets", assets.string(), "--jobs", "2", "--quick"}), 1) << err;
     EXPECT_NE(err.find("Level_0_1 cannot be won"), std::string::npos) << err;
+    EXPECT_NE(err.find("Level_77_1 cannot be won"), std::string::npos) << err;
     EXPECT_EQ(err.find("Level_0_2 cannot"), std::string::npos) << err;
-    EXPECT_NE(err.find("2/2"), std::string::npos) << err;  // the progress
+    EXPECT_NE(err.find("3/3"), std::string::npos) << err;  // the progress
+    EXPECT_EQ(ReadText(kept), "kept");
     EXPECT_NE(out.find("candidates"), std::string::npos) << out;
     auto won = solver::ReadSolution(assets / "Prefabs/Level/Level_0_2.solution.json");
     ASSERT_TRUE(won) << won.Error();

@@ -24,6 +24,7 @@ LevelCertificate CertifyHere(const LevelSolver& solver, const std::string& name)
         row.note = solved.Error();
         return row;
     }
+    row.searched = true;
     // The same shots from the same start must win again in a fresh engine, or the solution is
     // worth nothing.
     auto confirmed = [&](const SolveResult& s) {
@@ -68,7 +69,7 @@ LevelCertificate CertifyHere(const LevelSolver& solver, const std::string& name)
 
 std::string Encode(const LevelCertificate& r) {
     WireWriter w;
-    w.Put(static_cast<std::uint8_t>(r.won ? 1 : 0));
+    w.Put(static_cast<std::uint8_t>((r.won ? 1 : 0) | (r.searched ? 2 : 0)));
     for (int v : {r.balls, r.needed, r.candidates}) w.Put(static_cast<std::int32_t>(v));
     w.Put(r.simSeconds).Put(r.steppedSeconds).Put(static_cast<std::uint32_t>(r.shots.size()));
     for (const Shot& s : r.shots) w.Put(s.angle).Put(s.strength);
@@ -90,7 +91,8 @@ std::optional<LevelCertificate> Decode(const std::string& bytes, const std::stri
     for (Shot& s : r.shots) ok = ok && in.Get(s.angle) && in.Get(s.strength);
     ok = ok && in.Get(r.note) && in.AtEnd();
     if (!ok) return std::nullopt;
-    r.won = won != 0;
+    r.won = (won & 1) != 0;
+    r.searched = (won & 2) != 0;
     r.balls = ints[0];
     r.needed = ints[1];
     r.candidates = ints[2];

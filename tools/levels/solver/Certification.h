@@ -16,6 +16,7 @@ namespace solver {
 
 struct LevelCertificate {
     std::string level;
+    bool searched = false;  // the level was set up and searched (else `note` says why not)
     bool won = false;
     int balls = 0;       // what the level gives
     int needed = 0;      // the balls the winning shots (or the best try) used

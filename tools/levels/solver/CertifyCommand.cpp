@@ -54,10 +54,11 @@ int Usage() {
     return 2;
 }
 
-// Certifies `name` and stores what was found next to the level (the best try too, marked).
+// Certifies `name` and stores what the search found next to the level (the best try too,
+// marked). A level that could not be set up keeps the file it had.
 Row Certify(const solver::LevelSolver& solver, const std::string& name, const fs::path& levelDir) {
     Row row = solver::CertifyLevel(solver, name);
-    if (!solver::LevelRef::FromName(name)) return row;
+    if (!row.searched) return row;
     solver::Solution solution;
     solution.level = name;
     solution.balls = row.balls;
