@@ -18,8 +18,8 @@
 #include "game/core/LevelID.h"
 
 #include <cstdint>
+#include <compare>
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,7 +39,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 struct Shot {
     float angle = 90;     // degrees in the ground plane, 0 = +x, 90 = +z away from the camera
     float strength = 2;   // drag strength 0..4
-    bool operator==(const Shot&) const = default;
+    auto operator<=>(const Shot&) const = default;  // angle, then strength (a play's key)
 };
 
 // A level by its resource name: "Level_F_S" (a normal level's resource) or "ChaLv_N" (a
@@ -139,14 +139,7 @@ public:
 private:
     // One search over the grid of `grid` (its other fields are those of Options()).
     // Plays already judged in this Solve, by their shots (a play is a function of its shots).
-    struct ShotsOrder {
-        bool operator()(const std::vector<Shot>& a, const std::vector<Shot>& b) const {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](const Shot& x, const Shot& y) {
-                return x.angle != y.angle ? x.angle < y.angle : x.strength < y.strength;
-            });
-        }
-    };
-    using PlayMemo = std::map<std::vector<Shot>, PlayResult, ShotsOrder>;
+    using PlayMemo = std::map<std::vector<Shot>, PlayResult>;
     engine::Result<SolveResult> Search(const LevelRef& level, const LevelStart* start, const SolverOptions& grid,
                                        PlayMemo& memo) const;
 
