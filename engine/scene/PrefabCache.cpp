@@ -23,11 +23,6 @@ std::size_t PrefabCache::Size() const {
     return _entries.size();
 }
 
-bool PrefabCache::Unlocked() const {
-    std::unique_lock<std::mutex> lock(_mutex, std::try_to_lock);
-    return lock.owns_lock();
-}
-
 std::size_t PrefabCache::Parses() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _parses;

@@ -26,10 +26,6 @@ public:
 
     std::size_t Size() const;
     std::size_t Parses() const;
-    // Whether no thread holds the cache's lock at this moment. A forked child has only the thread
-    // that forked it, so a lock held elsewhere at the fork stays held there for good: the child
-    // may use the cache only when this answers true.
-    bool Unlocked() const;
 
 private:
     struct Entry {

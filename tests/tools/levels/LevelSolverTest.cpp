@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
@@ -268,6 +270,34 @@ TEST(RunInForkTest, AnswersWhatTheChildReturnedAndNamesHowAChildDied) {
     auto threw = solver::RunInFork([]() -> std::string { throw std::runtime_error("no"); });
     ASSERT_FALSE(threw);
     EXPECT_NE(threw.Error().find("exit 4"), std::string::npos) << threw.Error();
+}
+
+TEST(RunInForkTest, ManyChildrenAtOnceEachAnsweredWhateverOrderTheyEndIn) {
+    // Five tasks, three children at a time: the first sleeps so later ones end before it, the
+    // second answers more than a pipe holds (its pipe must be drained while the others run),
+    // the fourth dies.
+    const std::string big(300000, 'x');
+    std::vector<std::string> answers(5);
+    std::vector<std::size_t> order;
+    solver::RunEachInFork(
+        5, 3,
+        [&](std::size_t i) -> std::string {
+            if (i == 0) ::usleep(500000);
+            if (i == 1) return big;
+            if (i == 3) std::raise(SIGKILL);
+            return "task " + std::to_string(i);
+        },
+        [&](std::size_t i, engine::Result<std::string> answer) {
+            order.push_back(i);
+            answers[i] = answer ? answer.Value() : "failed: " + answer.Error();
+        });
+    EXPECT_EQ(answers[0], "task 0");
+    EXPECT_EQ(answers[1], big);
+    EXPECT_EQ(answers[2], "task 2");
+    EXPECT_NE(answers[3].find("signal 9"), std::string::npos) << answers[3];
+    EXPECT_EQ(answers[4], "task 4");
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_NE(order.front(), 0u);  // the sleeper did not hold the others up
 }
 
 class CertifyCommandTest : public ::testing::Test {

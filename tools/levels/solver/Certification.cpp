@@ -5,6 +5,7 @@
 #include "tools/levels/solver/Wire.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace solver {
@@ -71,7 +72,7 @@ std::string Encode(const LevelCertificate& r) {
     WireWriter w;
     w.Put(static_cast<std::uint8_t>((r.won ? 1 : 0) | (r.searched ? 2 : 0)));
     for (int v : {r.balls, r.needed, r.candidates}) w.Put(static_cast<std::int32_t>(v));
-    w.Put(r.simSeconds).Put(r.steppedSeconds).Put(static_cast<std::uint32_t>(r.shots.size()));
+    w.Put(r.seconds).Put(r.simSeconds).Put(r.steppedSeconds).Put(static_cast<std::uint32_t>(r.shots.size()));
     for (const Shot& s : r.shots) w.Put(s.angle).Put(s.strength);
     w.Put(r.note);
     return w.Take();
@@ -86,7 +87,7 @@ std::optional<LevelCertificate> Decode(const std::string& bytes, const std::stri
     std::uint32_t shots = 0;
     bool ok = in.Get(won);
     for (std::int32_t& v : ints) ok = ok && in.Get(v);
-    ok = ok && in.Get(r.simSeconds) && in.Get(r.steppedSeconds) && in.GetCount(shots, 2 * sizeof(float));
+    ok = ok && in.Get(r.seconds) && in.Get(r.simSeconds) && in.Get(r.steppedSeconds) && in.GetCount(shots, 2 * sizeof(float));
     r.shots.resize(ok ? shots : 0);
     for (Shot& s : r.shots) ok = ok && in.Get(s.angle) && in.Get(s.strength);
     ok = ok && in.Get(r.note) && in.AtEnd();
@@ -101,38 +102,48 @@ std::optional<LevelCertificate> Decode(const std::string& bytes, const std::stri
 
 }  // namespace
 
-LevelCertificate CertifyLevel(const LevelSolver& solver, const std::string& name) {
-    const auto t0 = std::chrono::steady_clock::now();
-    auto finish = [&](LevelCertificate row) {
+void CertifyLevels(const LevelSolver& solver, const std::vector<std::string>& names, int jobs,
+                   const std::function<void(std::size_t, LevelCertificate)>& done) {
+    auto timed = [](const std::function<LevelCertificate()>& certify) {
+        const auto t0 = std::chrono::steady_clock::now();
+        LevelCertificate row = certify();
         row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return row;
     };
-    if (!solver.Options().snapshots || !CanFork()) return finish(CertifyHere(solver, name));
-    // The first level warms the shared prefabs up in this process; a failure to boot shows in
-    // the level's own answer below.
+    if (!solver.Options().snapshots || !CanFork()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            done(i, timed([&] { return CertifyHere(solver, names[i]); }));
+        return;
+    }
+    // The shared prefabs are parsed here once, before the first fork; a failure to boot shows in
+    // each level's own answer.
     if (solver.Prefabs()->Size() == 0) (void)solver.WarmUp();
-    auto answer = RunInFork([&] {
-        // A child has only the thread that forked it: when another thread held the shared cache's
-        // lock at that moment, the lock stays held here, and the child parses for itself.
-        if (solver.Prefabs()->Unlocked()) return Encode(CertifyHere(solver, name));
-        return Encode(CertifyHere(LevelSolver(solver.Options()), name));
-    });
-    if (!answer) {
-        // No process could be made: the same work here.
-        if (answer.Error().rfind("no ", 0) == 0) return finish(CertifyHere(solver, name));
-        LevelCertificate row;
-        row.level = name;
-        row.note = "certifying it failed: " + answer.Error();
-        return finish(std::move(row));
-    }
-    auto row = Decode(answer.Value(), name);
-    if (!row) {
-        LevelCertificate garbled;
-        garbled.level = name;
-        garbled.note = "certifying it answered garbled bytes";
-        return finish(std::move(garbled));
-    }
-    return finish(std::move(*row));
+    RunEachInFork(
+        names.size(), jobs,
+        [&](std::size_t i) { return Encode(timed([&] { return CertifyHere(solver, names[i]); })); },
+        [&](std::size_t i, engine::Result<std::string> answer) {
+            if (!answer && answer.Error().rfind("no ", 0) == 0) {
+                // No process could be made: the same work here.
+                done(i, timed([&] { return CertifyHere(solver, names[i]); }));
+                return;
+            }
+            LevelCertificate row;
+            row.level = names[i];
+            if (!answer) {
+                row.note = "certifying it failed: " + answer.Error();
+            } else if (auto decoded = Decode(answer.Value(), names[i])) {
+                row = std::move(*decoded);
+            } else {
+                row.note = "certifying it answered garbled bytes";
+            }
+            done(i, std::move(row));
+        });
+}
+
+LevelCertificate CertifyLevel(const LevelSolver& solver, const std::string& name) {
+    LevelCertificate row;
+    CertifyLevels(solver, {name}, 1, [&](std::size_t, LevelCertificate r) { row = std::move(r); });
+    return row;
 }
 
 }  // namespace solver

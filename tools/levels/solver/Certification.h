@@ -6,9 +6,13 @@
 // With snapshots on, each level is certified in a process of its own, forked from a parent that
 // has parsed only the prefabs every level shares (LevelSolver::WarmUp): a run over many levels
 // does not carry every level it has seen, and each level's snapshots copy a small process.
+// Several levels at once are several such processes of the one calling thread (a thread that
+// forks leaves the other threads' locks held in its child: see RunInFork.h).
 
 #include "tools/levels/solver/LevelSolver.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,5 +33,10 @@ struct LevelCertificate {
 };
 
 LevelCertificate CertifyLevel(const LevelSolver& solver, const std::string& name);
+
+// Every level of `names`, at most `jobs` at a time; done(i, certificate of names[i]) is called on
+// this thread as each is finished, in the order they finish.
+void CertifyLevels(const LevelSolver& solver, const std::vector<std::string>& names, int jobs,
+                   const std::function<void(std::size_t, LevelCertificate)>& done);
 
 }  // namespace solver

@@ -7,13 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -27,7 +24,6 @@ class Progress {
 public:
     explicit Progress(std::size_t total) : _total(total), _tty(isatty(STDERR_FILENO) == 1) {}
     void Done(const Row& row) {
-        std::lock_guard<std::mutex> lock(_mutex);
         ++_done;
         if (_tty) {
             constexpr int width = 30;
@@ -43,7 +39,6 @@ public:
     }
 
 private:
-    std::mutex _mutex;
     std::size_t _total;
     std::size_t _done = 0;
     bool _tty;
@@ -54,18 +49,17 @@ int Usage() {
     return 2;
 }
 
-// Certifies `name` and stores what the search found next to the level (the best try too,
-// marked). A level that could not be set up keeps the file it had.
-Row Certify(const solver::LevelSolver& solver, const std::string& name, const fs::path& levelDir) {
-    Row row = solver::CertifyLevel(solver, name);
+// Stores what the search found next to the level (the best try too, marked). A level that could
+// not be set up keeps the file it had.
+Row Store(Row row, const fs::path& levelDir) {
     if (!row.searched) return row;
     solver::Solution solution;
-    solution.level = name;
+    solution.level = row.level;
     solution.balls = row.balls;
     solution.shots = row.shots;
     solution.win = row.won;
     solution.ballsUsed = row.needed;
-    if (auto written = solver::WriteSolution(solver::SolutionPath(levelDir, name), solution); !written) {
+    if (auto written = solver::WriteSolution(solver::SolutionPath(levelDir, row.level), solution); !written) {
         row.won = false;
         row.note = written.Error();
     }
@@ -127,22 +121,13 @@ int RunCertify(const std::vector<std::string>& args) {
     const solver::LevelSolver solver(options);
     std::vector<Row> rows(names.size());
     Progress progress(names.size());
-    std::atomic<std::size_t> next{0};
+    const int workers = std::min<int>(jobs, static_cast<int>(names.size()));
     const auto t0 = std::chrono::steady_clock::now();
-    auto work = [&] {
-        for (std::size_t i = next++; i < names.size(); i = next++) {
-            rows[i] = Certify(solver, names[i], levelDir);
-            progress.Done(rows[i]);
-        }
-    };
-    const int threads = std::min<int>(jobs, static_cast<int>(names.size()));
-    if (threads <= 1) {
-        work();
-    } else {
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-        for (auto& t : pool) t.join();
-    }
+    // Each level in a process of its own, `workers` at a time; the solutions are written here.
+    solver::CertifyLevels(solver, names, workers, [&](std::size_t i, Row row) {
+        rows[i] = Store(std::move(row), levelDir);
+        progress.Done(rows[i]);
+    });
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     std::printf("%-16s %5s %6s %5s %10s %8s  %s\n", "level", "balls", "needed", "spare", "candidates", "seconds", "result");
@@ -162,7 +147,7 @@ int RunCertify(const std::vector<std::string>& args) {
     }
     std::printf("%-16s %5s %6s %5s %10ld %8.2f\n", "total", "", "", "", candidates, cpu);
     std::printf("%zu levels, %zu won, %.1f s wall (%d job%s), %.0f s of play simulated, %.0fx real time per core\n",
-                rows.size(), rows.size() - failed.size(), wall, threads, threads == 1 ? "" : "s", sim,
+                rows.size(), rows.size() - failed.size(), wall, workers, workers == 1 ? "" : "s", sim,
                 cpu > 0 ? sim / cpu : 0.0);
     for (const Row* r : failed)
         std::fprintf(stderr, "slingfall-levels certify: %s cannot be won: %s\n", r->level.c_str(), r->note.c_str());

@@ -7,9 +7,15 @@
 //
 // Linux only, and for the tool: the child may only compute and return (no output of its own,
 // no threads). A child that crashes or exits early is answered as a failure with its reason.
+//
+// Fork only from a process with one thread: a child gets a copy of every lock, and a lock
+// another thread held at the fork (the allocator's, a logger's) stays held in the child for
+// ever. Work in parallel is several children of that one thread (RunEachInFork), not threads
+// that fork.
 
 #include "engine/core/Result.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -19,7 +25,14 @@ namespace solver {
 bool CanFork();
 
 // `fn`'s answer, computed in a child process. Fails when no child could be made (then nothing
-// ran), or when the child died before it answered (a signal, an exit).
+// ran; the reason starts with "no "), or when the child died before it answered (a signal, an
+// exit).
 engine::Result<std::string> RunInFork(const std::function<std::string()>& fn);
+
+// task(i) for every i below `count`, each in a child of its own, at most `jobs` children at a
+// time; done(i, answer) is called on this thread as each child ends, in the order they end,
+// with what RunInFork would have answered.
+void RunEachInFork(std::size_t count, int jobs, const std::function<std::string(std::size_t)>& task,
+                   const std::function<void(std::size_t, engine::Result<std::string>)>& done);
 
 }  // namespace solver
