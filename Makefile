@@ -35,9 +35,11 @@ $(ASAN_BUILD)/build.ninja:
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The same tests under the sanitizers, in one process a shard: a sanitized process takes half a
+# second to start and end, which ctest's process a test paid 900 times over.
 test-asan: build-asan
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		bash scripts/run-test-shards.sh $(ASAN_BUILD)/tests/slingfall_tests $(JOBS)
 
 # The table reader under libFuzzer for FUZZ_SECONDS (clang-14 with ASan and UBSan).
 FUZZ_SECONDS ?= 60

@@ -2,6 +2,8 @@
 
 #include "engine/scene/SceneObject.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
 
@@ -133,10 +135,10 @@ template <typename T, typename Check>
 static void ReadList(PrefabFields& pf, const nlohmann::json* f, std::string_view name, std::vector<T>& out,
                      Check check, const char* what) {
     if (!f) return;
-    if (!f->is_array()) return pf.Error(name, std::string("expected an array of ") + what);
+    if (!f->is_array()) return pf.Error(name, fmt::format("expected an array of {}", what));
     std::vector<T> tmp;
     for (const auto& e : *f) {
-        if (!check(e)) return pf.Error(name, std::string("expected an array of ") + what);
+        if (!check(e)) return pf.Error(name, fmt::format("expected an array of {}", what));
         tmp.push_back(e.get<T>());
     }
     out = std::move(tmp);
