@@ -268,6 +268,7 @@ void ParticleSystem::CollectDraws(const RenderView& view, std::vector<DrawItem>&
         float s = SizeOf(p) * 0.5f;
         const Color c = ColorOf(p);
         Vector3 q = world[i];
+        float shrink = 1;
         if (perspective) {
             // Pulled towards the camera by half its size and shrunk to match: the same on screen,
             // but a big flash near the floor is no longer cut in two by it.
@@ -275,11 +276,24 @@ void ParticleSystem::CollectDraws(const RenderView& view, std::vector<DrawItem>&
             if (dist > 1e-4f) {
                 const float k = std::min(s / dist, 0.5f);
                 q += (view.position - q) * k;
-                s *= 1 - k;
+                shrink = 1 - k;
+                s *= shrink;
             }
         }
         Vector3 r = right * s, u = up * s;
-        if (p.rotation != 0) {
+        Vector3 onScreen(0);  // the velocity in the quads' plane
+        if (velocityStretch > 0) {
+            const Vector3 velocity = local ? Vector3(toWorld * Vector4(p.velocity, 0)) : p.velocity;
+            onScreen = velocity - view.forward * glm::dot(velocity, view.forward);
+        }
+        const float speed = glm::length(onScreen);
+        if (speed > 1e-4f) {
+            // Along the motion, as long as it moves in velocityStretch seconds on top of its size
+            // (shrunk with the size when pulled nearer), as wide as its size.
+            const Vector3 along = onScreen / speed;
+            r = along * (s + 0.5f * speed * velocityStretch * shrink);
+            u = glm::normalize(glm::cross(view.forward, along)) * s;
+        } else if (p.rotation != 0) {
             const float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
             r = (right * cs + up * sn) * s;
             u = (up * cs - right * sn) * s;

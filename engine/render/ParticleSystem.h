@@ -87,6 +87,10 @@ public:
     float startRotation = 0;  // degrees
     float rotationSpeed = 0;  // degrees per second
     float drag = 0;           // velocity damping per second
+    // Seconds of motion a quad is drawn along: above 0 each quad lies along its particle's
+    // velocity on screen, that much longer than wide (sparks, streaks); 0: square and turned by
+    // its rotation.
+    float velocityStretch = 0;
 
     // Position and velocity are in world space, or in the object's space when Local.
     struct Particle {

@@ -150,6 +150,7 @@ void ReadParticleLook(ParticleSystem& c, PrefabFields& f) {
     ReadInRange(f, "StartRotation", c.startRotation, -kBig, kBig, "expected degrees");
     ReadInRange(f, "RotationSpeed", c.rotationSpeed, -kBig, kBig, "expected degrees per second");
     ReadInRange(f, "Drag", c.drag, 0, kBig, "expected damping per second, 0 or more");
+    ReadInRange(f, "VelocityStretch", c.velocityStretch, 0, kBig, "expected seconds of motion, 0 or more");
 }
 
 }  // namespace

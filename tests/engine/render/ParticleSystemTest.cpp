@@ -280,6 +280,33 @@ TEST_F(ParticleSystemTest, DragSlowsAndSpinTurnsTheQuad) {
     EXPECT_NEAR(std::acos(std::clamp(glm::dot(edge, right), -1.0f, 1.0f)), std::abs(p.rotation), 1e-3);
 }
 
+TEST_F(ParticleSystemTest, AStretchedQuadLiesAlongItsMotionOnScreen) {
+    // Moving right and towards the camera: the streak lies along x (the part towards the camera
+    // does not show), as long as its size plus its motion in the stretch time, as wide as its size.
+    auto* ps = Still();
+    ps->burstCount = 1;
+    ps->startSize = 0.5f;
+    ps->endSize = 1;  // the same size all its life
+    ps->startSpeed = 10;
+    ps->spreadAngle = 0;
+    ps->velocityStretch = 0.1f;
+    ps->startRotation = 40;  // ignored while stretched
+    ps->GetTransform().SetRotation(engine::Quaternion(glm::radians(Vector3(40, 0, -60))));  // up tilted to +x and +z
+    RunFrames(1);
+    const Vector3 vel = ps->Particles().front().velocity;
+    const Vector3 flat(vel.x, vel.y, 0);
+    const auto& v = Draws(*ps)[0].mesh->Vertices();
+    const Vector3 along = v[1] - v[0], across = v[3] - v[0];
+    EXPECT_NEAR(glm::length(along), 0.5f + glm::length(flat) * 0.1f, 1e-4);
+    EXPECT_NEAR(glm::length(across), 0.5f, 1e-4);
+    EXPECT_NEAR(glm::dot(glm::normalize(along), glm::normalize(flat)), 1, 1e-5);
+    ASSERT_GT(std::abs(vel.z), 1);  // it did move towards the camera too
+    // Without the stretch it is square again.
+    ps->velocityStretch = 0;
+    const auto& still = Draws(*ps)[0].mesh->Vertices();
+    EXPECT_NEAR(glm::length(still[1] - still[0]), 0.5f, 1e-4);
+}
+
 TEST_F(ParticleSystemTest, BadParticleFieldsNameTheFieldAndTheFile) {
     struct Case {
         const char* component;
@@ -293,6 +320,7 @@ TEST_F(ParticleSystemTest, BadParticleFieldsNameTheFieldAndTheFile) {
         {R"({"type": "ParticleSystem", "RateOverTime": -5})", "/components/0/RateOverTime"},
         {R"({"type": "ParticleSystem", "RateOverDistance": "lots"})", "/components/0/RateOverDistance"},
         {R"({"type": "ParticleSystem", "Drag": -1})", "/components/0/Drag"},
+        {R"({"type": "ParticleSystem", "VelocityStretch": -0.1})", "/components/0/VelocityStretch"},
         {R"({"type": "ParticleSystem", "EndColor": [1, 2]})", "/components/0/EndColor"},
         {R"({"type": "ParticleSystem", "Additive": "yes"})", "/components/0/Additive"},
         {R"({"type": "ParticleSystem", "Texture": "../../etc/passwd"})", "/components/0/Texture"},
