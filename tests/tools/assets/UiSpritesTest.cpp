@@ -1,0 +1,200 @@
+// The screens' sprites: the committed PNGs are what the painter makes, every "UI/..." sprite a
+// layout or prefab names has one, each is transparent at its edge and no two look alike, and
+// the command answers bad arguments with a usage or a named failure.
+
+#include "tools/assets/ui/UiCommand.h"
+#include "tools/assets/ui/UiSprites.h"
+
+#include "tests/support/EngineFixture.h"
+#include "tests/support/GeneratedAsset.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = fs::path(SLINGFALL_SOURCE_DIR) / "assets";
+
+const std::vector<ui_sprites::UiSprite>& Sprites() {
+    static const auto sprites = ui_sprites::MakeUiSprites();
+    return sprites;
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void CollectSprites(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "Sprite" && it.value().is_string() && it.value().get<std::string>().starts_with("UI/"))
+                out.insert(it.value().get<std::string>());
+            CollectSprites(it.value(), out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& v : j) CollectSprites(v, out);
+    }
+}
+
+// Every "UI/<Name>" sprite the JSON files under `assetsRoot` name, with the first file naming it.
+std::map<std::string, fs::path> ReferencedSprites(const fs::path& assetsRoot) {
+    std::map<std::string, fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(assetsRoot)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        const auto j = nlohmann::json::parse(ReadAll(e.path()), nullptr, false);
+        if (j.is_discarded()) continue;  // the layout and prefab tests answer for broken files
+        std::set<std::string> names;
+        CollectSprites(j, names);
+        for (const auto& n : names) out.emplace(n, e.path());
+    }
+    return out;
+}
+
+// "UI/<Name> (named in FILE)" for each referenced sprite with no PNG under `assetsRoot`.
+std::vector<std::string> MissingSprites(const fs::path& assetsRoot) {
+    std::vector<std::string> missing;
+    for (const auto& [name, file] : ReferencedSprites(assetsRoot))
+        if (!fs::is_regular_file(assetsRoot / (name + ".png"))) missing.push_back(name + " (named in " + file.string() + ")");
+    return missing;
+}
+
+TEST(UiSpritesTest, GeneratingAgainGivesTheCommittedFiles) {
+    ASSERT_FALSE(Sprites().empty());
+    std::set<std::string> made, committed;
+    for (const auto& s : Sprites()) {
+        made.insert(s.name + ".png");
+        EXPECT_TRUE(testing_support::SameAsCommitted(kAssets / "UI" / (s.name + ".png"), ui_sprites::SpritePng(s)))
+            << "run slingfall-assets ui";
+    }
+    for (const auto& e : fs::directory_iterator(kAssets / "UI"))
+        if (e.path().extension() == ".png") committed.insert(e.path().filename().string());
+    EXPECT_EQ(made, committed) << "a committed UI picture the generator does not make, or the reverse";
+}
+
+TEST(UiSpritesTest, EverySpriteAScreenOrPrefabNamesIsCommitted) {
+    const auto referenced = ReferencedSprites(kAssets);
+    EXPECT_GE(referenced.size(), Sprites().size()) << "the screens no longer name the painted sprites";
+    const auto missing = MissingSprites(kAssets);
+    EXPECT_TRUE(missing.empty()) << "no PNG for " << testing::PrintToString(missing);
+
+    // Names set from the game's code: a "UI/<Name>" literal is a layout or a sprite.
+    const std::regex literal("\"UI/([A-Za-z0-9_]+)\"");
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(SLINGFALL_SOURCE_DIR) / "game")) {
+        if (!e.is_regular_file()) continue;
+        const std::string text = ReadAll(e.path());
+        for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
+            const std::string name = (*m)[1];
+            EXPECT_TRUE(fs::exists(kAssets / "UI" / (name + ".png")) || fs::exists(kAssets / "UI" / (name + ".json")))
+                << e.path().string() << " names UI/" << name;
+        }
+    }
+
+    // The check itself: a new screen naming a sprite nobody painted, deep in its tree, is found.
+    testing_support::TempDir dir;
+    fs::create_directories(dir.Path() / "UI");
+    fs::create_directories(dir.Path() / "Prefabs");
+    std::ofstream(dir.Path() / "UI/NewUI.json")
+        << R"({"name": "NewUI", "children": [{"name": "A", "components": [{"type": "Image", "Sprite": "UI/Icon_Nope"}]}]})";
+    std::ofstream(dir.Path() / "Prefabs/Thing.json") << R"({"name": "Thing", "components": [{"type": "Image", "Sprite": "UI/Icon_Star"}]})";
+    std::ofstream(dir.Path() / "UI/Icon_Star.png") << "png";
+    const auto found = MissingSprites(dir.Path());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("UI/Icon_Nope"), std::string::npos);
+    EXPECT_NE(found[0].find("NewUI.json"), std::string::npos);
+}
+
+TEST(UiSpritesTest, SpritesAreTransparentAtTheirBordersAndNoTwoAlike) {
+    constexpr int kThumb = 24;
+    std::vector<std::vector<float>> thumbs;
+    for (const auto& s : Sprites()) {
+        SCOPED_TRACE(s.name);
+        const auto& c = s.canvas;
+        ASSERT_GE(c.Width(), 64);
+        ASSERT_GE(c.Height(), 64);
+        float border = 0;
+        for (int x = 0; x < c.Width(); ++x) border = std::max({border, c.At(x, 0).a, c.At(x, c.Height() - 1).a});
+        for (int y = 0; y < c.Height(); ++y) border = std::max({border, c.At(0, y).a, c.At(c.Width() - 1, y).a});
+        EXPECT_LT(border, 0.02f) << "the picture touches its edge";
+        // Something solid inside, not a faint smear.
+        int solid = 0;
+        for (int y = 0; y < c.Height(); ++y)
+            for (int x = 0; x < c.Width(); ++x) solid += c.At(x, y).a > 0.95f ? 1 : 0;
+        EXPECT_GT(solid, c.Width() * c.Height() / 20);
+        // A small thumbnail of colour times coverage, to compare the sprites with each other.
+        std::vector<float> t;
+        for (int ty = 0; ty < kThumb; ++ty)
+            for (int tx = 0; tx < kThumb; ++tx) {
+                const auto px = c.At((tx * 2 + 1) * c.Width() / (kThumb * 2), (ty * 2 + 1) * c.Height() / (kThumb * 2));
+                t.insert(t.end(), {px.r * px.a, px.g * px.a, px.b * px.a, px.a});
+            }
+        thumbs.push_back(std::move(t));
+    }
+    for (std::size_t i = 0; i < thumbs.size(); ++i)
+        for (std::size_t j = i + 1; j < thumbs.size(); ++j) {
+            float diff = 0;
+            for (std::size_t k = 0; k < thumbs[i].size(); ++k) diff += std::abs(thumbs[i][k] - thumbs[j][k]);
+            EXPECT_GT(diff / static_cast<float>(thumbs[i].size()), 0.04f) << Sprites()[i].name << " and " << Sprites()[j].name << " look alike";
+        }
+}
+
+TEST(UiSpritesTest, WritingTwiceRewritesNothing) {
+    testing_support::TempDir dir;
+    ui_sprites::WriteCounts first, second;
+    std::string error;
+    ASSERT_TRUE(ui_sprites::WriteUiSprites(dir.Path(), dir.Path() / "sheet.png", first, error)) << error;
+    EXPECT_EQ(first.written, static_cast<int>(Sprites().size()));
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "sheet.png"));
+    const auto file = dir.Path() / "UI/Icon_Key.png";
+    const auto stamp = fs::last_write_time(file) - std::chrono::hours(1);
+    fs::last_write_time(file, stamp);
+    ASSERT_TRUE(ui_sprites::WriteUiSprites(dir.Path(), {}, second, error)) << error;
+    EXPECT_EQ(second.written, 0);
+    EXPECT_EQ(second.unchanged, first.written);
+    EXPECT_EQ(fs::last_write_time(file), stamp) << "an unchanged file was rewritten";
+}
+
+TEST(UiSpritesTest, CommandAnswersBadArgumentsWithUsageOrANamedFailure) {
+    testing_support::TempDir dir;
+    const fs::path blocker = dir.Path() / "blocker";
+    std::ofstream(blocker) << "a file where a folder should be";
+    const std::string out = (dir.Path() / "out").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;  // on stderr
+    };
+    const Case cases[] = {
+        {{"--bogus"}, 2, "unknown option '--bogus'"},
+        {{out, "--sheet"}, 2, "--sheet needs a file"},
+        {{"--sheet", "--bogus", out}, 2, "--sheet needs a file"},
+        {{out, (dir.Path() / "other").string()}, 2, "more than one output folder"},
+        {{(blocker / "assets").string()}, 1, "blocker"},
+        {{out, "--sheet", (blocker / "sheet.png").string()}, 1, "the sheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        testing::internal::CaptureStderr();
+        const int code = ui_sprites::RunUiCommand(c.args);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.code);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        if (c.code == 2) {
+            EXPECT_NE(err.find("usage: slingfall-assets ui"), std::string::npos) << err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "other")) << "a refused command line wrote something";
+}
+
+}  // namespace
