@@ -66,6 +66,10 @@ Result<std::unique_ptr<App>> App::Create(Engine& engine, const WindowOptions& op
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    // A hidden context with no display to reach goes to the offscreen driver at once: SDL would
+    // first try X11 and Wayland, and the Wayland client prints an "error:" line of its own when
+    // it finds no session. SDL_VIDEODRIVER in the environment still wins over this hint.
+    if (o.hidden && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const std::string first = SDL_GetError();
         // No display: headless screenshots can still use SDL's offscreen driver (EGL).

@@ -41,6 +41,9 @@ TEST(GlExitScenarioTest, ARunWithAGlContextSavesItsStoreAndFilesAtExit) {
             GTEST_SKIP() << "no GL context on this machine: " << run.err;
         }
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        // Nothing on the way to the context reads as a failure (a display server that is not
+        // there is no error of the run's).
+        EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
         EXPECT_EQ(testing_support::ReadJsonLines(dir.Path() / "trace.jsonl").size(), 2u) << "one trace line per frame";
         const auto dump = testing_support::RunSlingfall("--headless --frames 1 --data-dir " + data + " --prefs-dump", data);
         ASSERT_EQ(dump.exitCode, 0) << dump.err;
