@@ -670,20 +670,23 @@ Canvas ChallengeBadge(int n) {
     return c;
 }
 
-Canvas DiamondIcon() {
-    constexpr int N = 256;
-    Canvas c(N, N);
-    const Vector2 tl(56, 92), tr(200, 92), bottom(128, 226);
-    const Vector2 t1(92, 44), t2(164, 44);
+}  // namespace
+
+Canvas DiamondIcon(int size) {
+    // Drawn on a 256-pixel grid and scaled: the same picture at every size.
+    const float k = static_cast<float>(size) / 256.0f;
+    Canvas c(size, size);
+    const Vector2 tl = Vector2(56, 92) * k, tr = Vector2(200, 92) * k, bottom = Vector2(128, 226) * k;
+    const Vector2 t1 = Vector2(92, 44) * k, t2 = Vector2(164, 44) * k;
     const std::vector<Vector2> outline = {t1, t2, tr, bottom, tl};
-    c.Glow([&](Vector2 p) { return SdPolygon(p, outline); }, 16, Hex(0x7fe6ff, 0.35f));
-    c.Fill([&](Vector2 p) { return SdPolygon(p, outline) - 6; }, Hex(0x1c1830));
+    c.Glow([&](Vector2 p) { return SdPolygon(p, outline); }, 16 * k, Hex(0x7fe6ff, 0.35f));
+    c.Fill([&](Vector2 p) { return SdPolygon(p, outline) - 6 * k; }, Hex(0x1c1830));
     // Facets: the crown (top band) and the pavilion (down to the point), each its own shade.
     struct Facet {
         std::vector<Vector2> pts;
         Color color;
     };
-    const Vector2 m1(104, 92), m2(152, 92);
+    const Vector2 m1 = Vector2(104, 92) * k, m2 = Vector2(152, 92) * k;
     const Facet facets[] = {
         {{t1, t2, m2, m1}, Hex(0xc8f6ff)},
         {{t1, m1, tl}, Hex(0x8fe0ff)},
@@ -692,12 +695,14 @@ Canvas DiamondIcon() {
         {{m1, m2, bottom}, Hex(0x7fd8ff)},
         {{m2, tr, bottom}, Hex(0x1f7fd0)},
     };
-    for (const Facet& f : facets) c.Fill([&](Vector2 p) { return SdPolygon(p, f.pts) - 0.6f; }, f.color);
-    for (const Facet& f : facets) c.Outline([&](Vector2 p) { return SdPolygon(p, f.pts); }, 2.2f, Hex(0xffffff, 0.55f));
+    for (const Facet& f : facets) c.Fill([&](Vector2 p) { return SdPolygon(p, f.pts) - 0.6f * k; }, f.color);
+    for (const Facet& f : facets) c.Outline([&](Vector2 p) { return SdPolygon(p, f.pts); }, 2.2f * k, Hex(0xffffff, 0.55f));
     // A sparkle at the upper left.
-    c.Fill([](Vector2 p) { return SdPolygon(p, StarPoints({84, 66}, 20, 4, 4)); }, Hex(0xffffff));
+    c.Fill([&](Vector2 p) { return SdPolygon(p, StarPoints(Vector2(84, 66) * k, 20 * k, 4 * k, 4)); }, Hex(0xffffff));
     return c;
 }
+
+namespace {
 
 // Icons must have a transparent background and no two alike; the sheet lays them on a grid.
 void Add(std::vector<GeneratedFile>& out, std::string path, std::vector<std::uint8_t> bytes) {
@@ -740,7 +745,7 @@ std::vector<GeneratedFile> GenerateSkinAssets() {
     Add(out, "Image/Skin/chest_wood.png", Png(WoodTexture()));
     Add(out, "Materials/Skin/chest_wood.json", JsonBytes(Material("Lit", "Image/Skin/chest_wood")));
     Add(out, "Prefabs/Show/baoxiang.json", JsonBytes(ChestPrefab()));
-    Add(out, "Image/Icon/icon_zuan.png", Png(DiamondIcon()));
+    Add(out, "Image/Icon/icon_zuan.png", Png(DiamondIcon(256)));
     for (int n = 1; n <= 10; ++n) Add(out, "Image/Icon/ChaLv_" + std::to_string(n) + ".png", Png(ChallengeBadge(n)));
     return out;
 }

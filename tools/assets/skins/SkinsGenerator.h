@@ -4,6 +4,8 @@
 // (Materials/Skin/*), textures and particle pictures (Image/Skin/*), and the icons
 // (Image/Icon/*). A pure function: the same bytes on every run.
 
+#include "tools/assets/skins/Painter.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,6 +19,9 @@ struct GeneratedFile {
 };
 
 std::vector<GeneratedFile> GenerateSkinAssets();
+// The diamond ("Image/Icon/icon_zuan" at 256 pixels), `size` pixels square: the one picture of
+// the currency wherever it is drawn.
+Canvas DiamondIcon(int size);
 // A picture of all the icons on a grid (for the docs), as PNG bytes.
 std::vector<std::uint8_t> IconSheet(const std::vector<GeneratedFile>& files);
 

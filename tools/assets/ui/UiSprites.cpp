@@ -1,5 +1,6 @@
 #include "tools/assets/ui/UiSprites.h"
 
+#include "tools/assets/skins/SkinsGenerator.h"
 #include "tools/common/Png.h"
 
 #include <algorithm>
@@ -217,25 +218,8 @@ Canvas IconBall() {
     return c;
 }
 
-Canvas IconDiamond() {
-    Canvas c(128, 128);
-    const Vector2 t1(44, 20), t2(84, 20), tr(110, 46), bottom(64, 104), tl(18, 46), m1(52, 46), m2(76, 46);
-    const std::vector<Vector2> outline = {t1, t2, tr, bottom, tl};
-    c.Glow([&](Vector2 p) { return SdPolygon(p, outline); }, 9, Hex(0x7fe6ff, 0.35f));
-    Silhouette(c, [&](Vector2 p) { return SdPolygon(p, outline); }, 4);
-    struct Facet {
-        std::vector<Vector2> pts;
-        Color color;
-    };
-    const Facet facets[] = {
-        {{t1, t2, m2, m1}, Hex(0xd6f9ff)}, {{t1, m1, tl}, Hex(0x9fe6ff)},    {{t2, tr, m2}, Hex(0x62c6f2)},
-        {{tl, m1, bottom}, Hex(0x45b0ea)}, {{m1, m2, bottom}, Hex(0x8adcff)}, {{m2, tr, bottom}, Hex(0x2384d4)},
-    };
-    for (const Facet& f : facets) c.Fill([&](Vector2 p) { return SdPolygon(p, f.pts) - 0.5f; }, f.color);
-    for (const Facet& f : facets) c.Outline([&](Vector2 p) { return SdPolygon(p, f.pts); }, 1.4f, Hex(0xffffff, 0.6f));
-    Sparkle(c, {38, 34}, 11, Hex(0xffffff));
-    return c;
-}
+// The currency's own picture, as the skins draw it.
+Canvas IconDiamond() { return skins::DiamondIcon(128); }
 
 Canvas IconKey() {
     Canvas c(128, 128);
