@@ -4,8 +4,8 @@
 #include "engine/log/Log.h"
 #include "engine/scene/PrefabCache.h"
 
+#include <cstdint>
 #include <cstring>
-
 #include <fstream>
 #include <system_error>
 
@@ -93,6 +93,25 @@ std::optional<std::vector<std::byte>> Resources::LoadBytes(std::string_view path
     std::vector<std::byte> bytes(data->size());
     std::memcpy(bytes.data(), data->data(), data->size());
     return bytes;
+}
+
+std::optional<std::pair<int, int>> Resources::PngSize(std::string_view path) const {
+    auto file = Locate(path, {".png"});
+    if (!file) return std::nullopt;
+    // The signature (8 bytes), the IHDR chunk's length and type (8), then width and height as
+    // big-endian 32-bit numbers.
+    std::ifstream in(*file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return std::nullopt;
+    auto be32 = [&](int at) {
+        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) | (std::uint32_t(head[at + 2]) << 8) |
+               std::uint32_t(head[at + 3]);
+    };
+    const std::uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {

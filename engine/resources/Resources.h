@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -45,6 +46,9 @@ public:
 
     // Raw bytes of "path.bytes" (or "path" itself).
     std::optional<std::vector<std::byte>> LoadBytes(std::string_view path) const;
+    // Width and height in pixels of the picture "path.png", read from its header; nothing when
+    // there is no such file or it is no PNG.
+    std::optional<std::pair<int, int>> PngSize(std::string_view path) const;
     // Text of "path.txt", "path.json" (or "path" itself).
     std::optional<std::string> LoadText(std::string_view path) const;
     // A prefab "path.json", parsed once and cached. Parse errors are logged with the place.

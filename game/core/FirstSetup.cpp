@@ -8,6 +8,8 @@
 #include "game/economy/KeyManager.h"
 #include "game/economy/LuckyGiftManager.h"
 #include "game/economy/PlayerData.h"
+#include "game/economy/ResetCountManager.h"
+#include "game/platform/AdController.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/ui/UIManager.h"
 
@@ -33,6 +35,8 @@ void FirstSetup::RunStartupSequence() {
     }
     // 4. The wallet, before any other economy manager.
     PlayerData::Instance().Initialize();
+    // 5. The ball-reset button's manager.
+    ResetCountManager::Instance().Initialize();
     // 6. The level manager with both level-id handlers; state None.
     if (LevelManager* levels = LevelManager::Instance()) levels->Initialize();
     // 12. Keys and level boxes: counters, host frequencies; the key bag's counter.
@@ -44,6 +48,8 @@ void FirstSetup::RunStartupSequence() {
         for (const char* name : {"MenuUI", "KeyBagUI", "SettingUI", "DiamondUI", "HintUI"}) ui->Open(name);
     // 15. The current normal level, placed at the origin; it waits for the menu's start.
     if (Game* game = Game::Instance()) game->FirstLoadGame();
+    // 17. The advertising policy: the banner, the interstitials, and the level events it hears.
+    if (AdController* ads = AdController::Instance()) ads->Initialize();
 }
 
 void FirstSetup::Update() {

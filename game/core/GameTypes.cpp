@@ -44,6 +44,8 @@
 #include "game/level_objects/NormalWall.h"
 #include "game/level_objects/TransGate.h"
 #include "game/level_objects/Whirlpool.h"
+#include "game/platform/AdController.h"
+#include "game/platform/GameADManager.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/ui/UITypes.h"
 
@@ -83,6 +85,8 @@ void RegisterGameTypes(engine::Engine& engine) {
         f.Read("AddLvForNoRandom", c.AddLvForNoRandom);
     }));
     check(r.Register<InlandSdkTools>("InlandSdkTools"));
+    check(r.Register<GameADManager>("GameADManager"));
+    check(r.Register<AdController>("AdController"));
     check(r.Register<LevelManager>("LevelManager", [](LevelManager& c, engine::PrefabFields& f) {
         f.Read("UseThisLvID", c.UseThisLvID);
         ReadLevelID(f, "ForceLevelID", c.ForceLevelID);

@@ -13,8 +13,10 @@
 #include "game/core/LevelPreLoadHandler.h"
 #include "game/effects/GradientByMat.h"
 #include "game/level_objects/LevelTarget.h"
+#include "game/platform/AdController.h"
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/TraceFields.h"
+#include "game/ui/GameUI.h"
 
 #include <nlohmann/json.hpp>
 
@@ -195,6 +197,7 @@ void LevelManager::StartLevel(float timer) {
         if (player) player->SetLife(1);
     } else {
         CurLvIDHandler->SetDefaultLife();
+        GameUI::SetBallCount(CurLvIDHandler->DefaultLife());
         if (player) player->SetLife(CurLvIDHandler->DefaultLife());
     }
     // 4.
@@ -348,11 +351,18 @@ void LevelManager::DiamondLevelWinTimer() {
 }
 
 void LevelManager::CompleteDelayDone() {
-    // The rating prompt, the reward windows' close callback and their offers (lucky gift, key
-    // or level box, skin shop) join here as they are built; the first one that opens a window
-    // takes over the move on. With none of them, the success interstitial (advertising) and
-    // the next level at once.
+    // 1.-3. The rating prompt, the reward windows' close callback and their offers (lucky
+    // gift, key or level box, skin shop) join here as they are built; the first one that opens
+    // a window takes over the move on, and its close callback runs ToNextLevel later.
+    if (OfferRewardWindows()) return;
+    // 4. No window: the success interstitial, then the next level at once.
+    if (AdController* ads = AdController::Instance()) ads->ShowSuccessAD(CurLevel());
     ToNextLevel(false);
+}
+
+bool LevelManager::OfferRewardWindows() {
+    // The reward windows take over here once they exist (see CompleteDelayDone).
+    return false;
 }
 
 // --- transitions ---------------------------------------------------------------------------

@@ -107,6 +107,9 @@ private:
     engine::Routine AfterSeconds(float seconds, void (LevelManager::*then)());
     engine::Routine NextFrame(void (LevelManager::*then)());
     void CompleteDelayDone();
+    // The seam where the reward windows join the end of a won level: answers whether one of
+    // them opened (and so takes over the move on).
+    bool OfferRewardWindows();
     void ChallengeCompleteTimer();
     void DiamondLevelWinTimer();
     // The level object in the scene cannot be played: log, remove it, move on (see the class

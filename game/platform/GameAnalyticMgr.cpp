@@ -68,3 +68,5 @@ void GameAnalyticMgr::Func_RandomSkin(ESkinType type) {
 
 void GameAnalyticMgr::Func_Skip_ShowBtn() { Event("func_skip_showbtn"); }
 void GameAnalyticMgr::Func_Skip_ClickBtn() { Event("func_skip_clickbtn"); }
+
+void GameAnalyticMgr::AD_Finish(std::string_view placement) { Event("AD_Finish_" + std::string(placement)); }

@@ -13,6 +13,8 @@
 #include "game/platform/ESkinType.h"
 #include "game/platform/InterstitialVideoAdType.h"
 
+#include <string_view>
+
 class GameAnalyticMgr {
 public:
     GameAnalyticMgr() = delete;
@@ -28,6 +30,8 @@ public:
     static void TotalLevelFinish(const LevelID& id);
     // "CustomEvent" "ad_incentivied_<placement>_<state>".
     static void AwardVideo(AwardAdType type, EAdAnaState state);
+    // "CustomEvent" "AD_Finish_<placement>": a rewarded video was watched to the end.
+    static void AD_Finish(std::string_view placement);
     // "CustomEvent" "ad_interstitial_video_<type>".
     static void InterstitialVideo(InterstitialVideoAdType type);
     // "CustomEvent" "func_skill_clickbtn".

@@ -6,6 +6,9 @@
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
 #include "game/economy/PlayerData.h"
+#include "game/platform/GameADManager.h"
+#include "game/platform/GameAnalyticMgr.h"
+#include "game/platform/IncentivizedReward.h"
 #include "game/ui/UIManager.h"
 
 #include <string>
@@ -23,8 +26,12 @@ void GameOverUI::Init() {
     diamondCost = params ? params->ReviveDiamondCount : 0;
     if (engine::Button* b = Btn_Continue.Get()) b->onClick.Subscribe(this, &GameOverUI::RestartGame);
     if (engine::Button* b = Btn_DiamondRevival.Get()) b->onClick.Subscribe(this, &GameOverUI::DiamondContinue);
-    // The revive after a rewarded video is offered once advertising exists.
-    if (engine::Button* b = Btn_Revival.Get()) b->GetObject().SetActive(false);
+    if (engine::Button* b = Btn_Revival.Get()) {
+        b->onClick.Subscribe(this, &GameOverUI::ContinueGame);
+        // Offered when the host shows ads and rewarded videos; decided once.
+        GameADManager* ads = GameADManager::instance();
+        b->GetObject().SetActive(ads && ads->IncludeAD() && ads->IncentiveAd());
+    }
     const LevelManager* lm = LevelManager::Instance();
     const int revive = lm && lm->CurLvIDHandler ? lm->CurLvIDHandler->ReviveLife() : 0;
     if (engine::Text* t = Txt_ReviveBallCount.Get()) t->SetText("+" + std::to_string(revive));
@@ -37,7 +44,25 @@ void GameOverUI::Open() {
     _adtype = lm && lm->LevelMode == ELevelMode::Challenge ? AwardAdType::challengeRevive : AwardAdType::revive;
     const bool enough = PlayerData::Instance().IsDiamondEnough(diamondCost, false);
     if (engine::Button* b = Btn_DiamondRevival.Get()) b->GetObject().SetActive(enough);
+    if (!enough && Btn_Revival && Btn_Revival->GetObject().ActiveSelf())
+        GameAnalyticMgr::AwardVideo(_adtype, EAdAnaState::showbtn);
     if (_btnDelay) _btnDelay->Open();
+}
+
+void GameOverUI::ContinueGame() {
+    GameAnalyticMgr::AwardVideo(_adtype, EAdAnaState::clickbtn);
+    engine::ObjectRef<GameOverUI> self(this);
+    // A revive fits only while this screen still stands over the failed level.
+    IncentivizedReward::Request(
+        _adtype, true,
+        [self] {
+            if (GameOverUI* s = self.Get()) s->ToContinue();
+        },
+        [self] {
+            const GameOverUI* s = self.Get();
+            const LevelManager* lm = LevelManager::Instance();
+            return s && s->GetObject().ActiveSelf() && lm && lm->LevelState() == ELevelState::Fail;
+        });
 }
 
 void GameOverUI::Close() {

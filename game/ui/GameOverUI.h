@@ -1,7 +1,8 @@
 #pragma once
-// GameOverUI: follows a failed level. The player revives for diamonds (ReviveLife more balls
-// on the same level) or gives up and restarts; in challenge mode giving up returns to normal
-// mode. The revive through a rewarded video appears with advertising.
+// GameOverUI: follows a failed level. The player revives (ReviveLife more balls on the same
+// level) for diamonds or after a rewarded video, or gives up and restarts; in challenge mode
+// giving up returns to normal mode. The video revive is offered when the host shows ads and
+// rewarded videos.
 
 #include "engine/scene/ObjectRef.h"
 #include "engine/ui/Selectable.h"
@@ -29,6 +30,7 @@ public:
     void Close() override;
 
     void DiamondContinue();
+    void ContinueGame();
     void ToContinue();
     void RestartGame();
 

@@ -1,7 +1,8 @@
 #pragma once
 // GameWinUI: follows a won diamond level. It shows the diamonds collected in the level and
-// goes on to the next level; multiplying them through a rewarded video appears with
-// advertising.
+// goes on to the next level, after multiplying them by a rewarded video if the player likes
+// (the multiple, 1 to 3 extra times, is drawn anew at every opening). The video button is
+// offered when the host shows ads and rewarded videos.
 
 #include "engine/scene/ObjectRef.h"
 #include "engine/ui/Selectable.h"
@@ -26,6 +27,8 @@ public:
     void Open() override;
     void Close() override;
 
+    void DoubleAward();
+    void AddDiamondToNext();
     void ToNextLevel();
     // The word of the multiplier: 1 "双倍", 2 "三倍", 3 "四倍", else empty.
     static std::string_view GetMultipleStr(int multipleCount);

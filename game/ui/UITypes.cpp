@@ -3,12 +3,21 @@
 #include "engine/Engine.h"
 #include "game/ui/DiamondUI.h"
 #include "game/ui/GameOverUI.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/GameUI_CompleteTxtAnim.h"
+#include "game/ui/GameUI_LuckyBoxProgress.h"
+#include "game/ui/GameUI_ProgressObj.h"
 #include "game/ui/GameWinUI.h"
 #include "game/ui/HintUI.h"
 #include "game/ui/KeyBagUI.h"
 #include "game/ui/MenuUI.h"
 #include "game/ui/RewardBtnColor.h"
+#include "game/ui/SkipUI.h"
 #include "game/ui/UIManager.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 void RegisterUITypes(engine::Engine& engine) {
     auto& r = engine.GetRegistry();
@@ -50,5 +59,30 @@ void RegisterUITypes(engine::Engine& engine) {
     check(r.Register<MenuUI>("MenuUI"));
     check(r.Register<GameOverUI>("GameOverUI"));
     check(r.Register<GameWinUI>("GameWinUI"));
+    check(r.Register<SkipUI>("SkipUI"));
+    check(r.Register<GameUI>("GameUI", [](GameUI& c, engine::PrefabFields& f) {
+        for (const char* name : {"CompleteImg", "CompleteTxt"}) {
+            if (!f.Has(name)) continue;
+            std::vector<std::string> v;
+            f.Read(name, v);
+            if (v.size() != 3) return f.Error(name, "expected three entries: ordinary, good, best");
+            auto& out = std::string_view(name) == "CompleteImg" ? c.CompleteImg : c.CompleteTxt;
+            std::copy(v.begin(), v.end(), out.begin());
+        }
+    }));
+    check(r.Register<GameUI_ProgressObj>("GameUI_ProgressObj", [](GameUI_ProgressObj& c, engine::PrefabFields& f) {
+        f.Read("PassedPoint", c.PassedPoint);
+        f.Read("NotPassedPoint", c.NotPassedPoint);
+        f.Read("PixelPoint", c.PixelPoint);
+        f.Read("DiamondPoint", c.DiamondPoint);
+    }));
+    check(r.Register<GameUI_LuckyBoxProgress>("GameUI_LuckyBoxProgress",
+                                              [](GameUI_LuckyBoxProgress& c, engine::PrefabFields& f) {
+                                                  f.ReadComponent("slider", c.slider);
+                                              }));
+    check(r.Register<GameUI_CompleteTxtAnim>("GameUI_CompleteTxtAnim",
+                                             [](GameUI_CompleteTxtAnim& c, engine::PrefabFields& f) {
+                                                 f.ReadObject("graphic", c.graphic);
+                                             }));
     check(r.Register<RewardBtnColor>("RewardBtnColor"));
 }

@@ -8,6 +8,8 @@
 #include "game/core/GameTypes.h"
 #include "game/core/LevelManager.h"
 #include "game/platform/ScriptHooks.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ui/UIManager.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ protected:
         if (!std::filesystem::is_empty(overlay.Path())) o.assetOverlay = overlay.Path();
         engine = std::make_unique<engine::Engine>(o);
         engine->GetLog().SetSink({});
+        if (pendingHost) engine->SetHost(std::move(pendingHost));
         RegisterGameTypes(*engine);
         ASSERT_TRUE(engine->LoadScene("Scenes/Game")) << LastLine();
         if (runFirstFrame) RunFrames(1);
@@ -65,6 +68,27 @@ protected:
     // A tap on the middle of the play field (no UI there).
     void TapField() { Tap({540, 900}); }
 
+    // A tap on the centre of a screen's widget ("Btn_Continue", or a path below the screen's
+    // root), through the event system like a finger; false when it is missing or hidden.
+    bool Click(const std::string& screen, const std::string& widget) {
+        UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
+        UIBase* s = ui ? ui->Find(screen) : nullptr;
+        engine::SceneObject* w = s ? s->GetObject().Find(widget) : nullptr;
+        if (w == nullptr && s != nullptr) w = FindNamed(s->GetObject(), widget);
+        auto* rect = w ? w->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect || !w->ActiveInHierarchy() || !rect->GetCanvas()) return false;
+        Tap(rect->ScreenRect().Center());
+        return true;
+    }
+    static engine::SceneObject* FindNamed(engine::SceneObject& root, const std::string& name) {
+        for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+            engine::SceneObject* c = root.Child(i);
+            if (c->Name() == name) return c;
+            if (engine::SceneObject* found = FindNamed(*c, name)) return found;
+        }
+        return nullptr;
+    }
+
     // The drag the script's `shoot` performs, one event per frame; false when the ball cannot
     // shoot now.
     bool Shoot(float angleDegrees, float strength) {
@@ -96,6 +120,8 @@ protected:
     }
 
     TempDir overlay;
+    // Installed as the engine's host by Boot, before the scene is loaded.
+    std::unique_ptr<engine::IHost> pendingHost;
     std::unique_ptr<engine::Engine> engine;
     std::string shootError;
 

@@ -1,0 +1,330 @@
+#include "game/ui/GameUI.h"
+
+#include "engine/Engine.h"
+#include "game/ball/ControlPlayer.h"
+#include "game/core/Const.h"
+#include "game/core/ILevelIDHandler.h"
+#include "game/core/LevelManager.h"
+#include "game/core/Scheduler.h"
+#include "game/economy/PlayerData.h"
+#include "game/economy/ResetCountManager.h"
+#include "game/platform/GameADManager.h"
+#include "game/platform/GameAnalyticMgr.h"
+#include "game/platform/IncentivizedReward.h"
+#include "game/platform/InlandSdkTools.h"
+#include "game/platform/TraceFields.h"
+#include "game/ui/GameUI_ProgressObj.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+// The per-engine value behind GameUI::BallCount.
+struct GameUIShared {
+    int BallCount = 5;
+};
+
+GameUIShared& Shared() { return engine::Engine::Current()->GetSingletons().Get<GameUIShared>(); }
+
+// The channel whose players get the game-collection button.
+constexpr std::string_view kMoreGamesChannel = "oppo";
+// Seconds the level progress fill takes to catch up with a hit.
+constexpr float kProgressFillTime = 0.25f;
+
+template <typename T>
+void SetActive(const engine::ObjectRef<T>& ref, bool on) {
+    if (T* c = ref.Get()) {
+        if constexpr (std::is_same_v<T, engine::SceneObject>)
+            c->SetActive(on);
+        else
+            c->GetObject().SetActive(on);
+    }
+}
+
+template <typename T>
+bool IsShown(const engine::ObjectRef<T>& ref) {
+    const T* c = ref.Get();
+    if (!c) return false;
+    if constexpr (std::is_same_v<T, engine::SceneObject>)
+        return c->ActiveInHierarchy();
+    else
+        return c->GetObject().ActiveInHierarchy();
+}
+
+bool AdsOffered() {
+    GameADManager* ads = GameADManager::instance();
+    return ads && ads->IncludeAD() && ads->IncentiveAd();
+}
+
+}  // namespace
+
+int GameUI::BallCount() { return engine::Engine::Current() ? Shared().BallCount : 5; }
+void GameUI::SetBallCount(int count) {
+    if (engine::Engine::Current()) Shared().BallCount = count;
+}
+
+GameUI::~GameUI() {
+    if (LevelManager* lm = _levelManager.Get()) {
+        lm->OnLevelStateChange.Unsubscribe(_stateHandle);
+        lm->OnNewBall.Unsubscribe(_newBallHandle);
+        lm->OnLevelCompleted.Unsubscribe(_completedHandle);
+        lm->OnTargetBeenHit.Unsubscribe(_hitHandle);
+    }
+    UnsubscribeOpenHandlers();
+}
+
+// --- widgets ------------------------------------------------------------------------------
+
+void GameUI::BindWidgets(engine::WidgetBinder& b) {
+    b.Bind("Txt_CurLv", Txt_CurLv, "Text");
+    b.Bind("Txt_NextLv", Txt_NextLv, "Text");
+    b.Bind("Btn_Skip", Btn_Skip, "Button");
+    b.Bind("Btn_Skin", Btn_Skin, "Button");
+    b.Bind("Tog_Vibrate", Tog_Vibrate, "Toggle");
+    b.Bind("Img_LvProgress", Img_LvProgress, "Image");
+    b.Bind("Img_SkinNotice", Img_SkinNotice, "Image");
+    b.BindObject("CompletedEff", CompletedEff);
+    b.BindObject("CompletedEff_Left", CompletedEff_Left);
+    b.BindObject("CompletedEff_Right", CompletedEff_Right);
+    b.Bind("Btn_Reset", Btn_Reset, "Button");
+    b.Bind("Txt_ResetCount", Txt_ResetCount, "Text");
+    b.Bind("Btn_Skill", Btn_Skill, "Button");
+    b.Bind("Img_SkillProgress", Img_SkillProgress, "Image");
+    b.Bind("Img_SkillFull", Img_SkillFull, "Image");
+    b.Bind("SkillBtnAnim", SkillBtnAnim, "Animator");
+    b.BindObject("TipObj", TipObj);
+    b.Bind("ProgressObj", ProgressObj, "GameUI_ProgressObj");
+    b.Bind("Btn_Line", Btn_Line, "Button");
+    b.Bind("Img_LineNewUse", Img_LineNewUse, "Image");
+    b.Bind("Txt_LineTimer", Txt_LineTimer, "Text");
+    b.Bind("Img_LineTimer", Img_LineTimer, "Image");
+    b.BindObject("Gobj_Counting", Gobj_Counting);
+    b.Bind("Txt_SkinCount", Txt_SkinCount, "Text");
+    b.BindObject("Gobj_ProgressRoot", Gobj_ProgressRoot);
+    b.Bind("Img_Complete", Img_Complete, "Image");
+    b.Bind("Txt_Complete", Txt_Complete, "Text");
+    b.Bind("Btn_More", Btn_More, "Button");
+    for (std::size_t i = 0; i < CompleteImg.size(); ++i)
+        if (CompleteImg[i].empty()) b.Error("CompleteImg", "three rating pictures are needed (ordinary, good, best)");
+}
+
+// --- screen -------------------------------------------------------------------------------
+
+void GameUI::Init() {
+    if (engine::Button* b = Btn_Skip.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skip);
+    if (engine::Button* b = Btn_Reset.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Reset);
+    if (engine::Button* b = Btn_More.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_More);
+    _levelManager = LevelManager::Instance();
+    if (LevelManager* lm = _levelManager.Get()) {
+        _stateHandle = lm->OnLevelStateChange.Subscribe(this, &GameUI::OnLevelStateChange);
+        _newBallHandle = lm->OnNewBall.Subscribe(this, &GameUI::OnNewBall);
+        _completedHandle = lm->OnLevelCompleted.Subscribe(this, &GameUI::LevelCompleted);
+        _hitHandle = lm->OnTargetBeenHit.Subscribe(this, &GameUI::OnTargetBeenHit);
+    }
+    RegisterTraceFields();
+}
+
+void GameUI::Open() {
+    DiamondChange(0);
+    ShowFeatureButtons();
+    // Once however often the screen opens (each revive opens it again).
+    UnsubscribeOpenHandlers();
+    if (ControlPlayer* player = ControlPlayer::Instance())
+        _addForceHandle = player->OnAddForceEvnt.Subscribe(this, &GameUI::BallAddForce);
+    _resetCountHandle = ResetCountManager::Instance().OnResetCountChange.Subscribe(this, &GameUI::SetResetCountTxt);
+    _diamondHandle = PlayerData::Instance().OnDiamondChange.Subscribe(this, &GameUI::DiamondChange);
+    _openHandlers = true;
+    SetResetCountTxt();
+    if (GameUI_ProgressObj* p = ProgressObj.Get()) p->RefreshProgress();
+    InlandSdkTools* sdk = InlandSdkTools::instance();
+    SetActive(Btn_More, sdk && sdk->GetChannelName() == kMoreGamesChannel);
+}
+
+void GameUI::Close() { UnsubscribeOpenHandlers(); }
+
+void GameUI::UnsubscribeOpenHandlers() {
+    if (!_openHandlers || !engine::Engine::Current()) return;
+    _openHandlers = false;
+    if (ControlPlayer* player = ControlPlayer::HasInstance() ? ControlPlayer::Instance() : nullptr)
+        player->OnAddForceEvnt.Unsubscribe(_addForceHandle);
+    ResetCountManager::Instance().OnResetCountChange.Unsubscribe(_resetCountHandle);
+    PlayerData::Instance().OnDiamondChange.Unsubscribe(_diamondHandle);
+}
+
+// The skill (its bar, its video), the aim line with its timer, the shop's skin button with its
+// count and notice, and the vibration switch arrive with their managers; until then their
+// buttons stay hidden.
+void GameUI::ShowFeatureButtons() {
+    SetShown(Btn_Skill, false);
+    SetShown(Btn_Line, false);
+    SetShown(Btn_Skin, false);
+    if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
+}
+
+void GameUI::SetShown(const engine::ObjectRef<engine::Button>& b, bool shown) { SetActive(b, shown); }
+
+// --- buttons ------------------------------------------------------------------------------
+
+void GameUI::BtnEvnt_Skip() {
+    GameAnalyticMgr::AwardVideo(AwardAdType::skip, EAdAnaState::clickbtn);
+    LevelManager* lm = _levelManager.Get();
+    const LevelID requested = lm ? lm->CurLevel() : LevelID{};
+    engine::ObjectRef<GameUI> self(this);
+    IncentivizedReward::Request(
+        AwardAdType::skip, true,
+        [self] {
+            if (GameUI* ui = self.Get())
+                if (LevelManager* m = ui->_levelManager.Get()) m->SkipLevel();
+        },
+        [self, requested] { return self && self->SkipStillWanted(requested); });
+}
+
+// A skip granted after its level was already won, lost or left would skip the next one.
+bool GameUI::SkipStillWanted(LevelID requested) const {
+    const LevelManager* lm = _levelManager.Get();
+    return lm && lm->LevelState() == ELevelState::Playing && lm->CurLevel() == requested;
+}
+
+void GameUI::BtnEvnt_Reset() { ResetCountManager::Instance().ResetBall(); }
+
+void GameUI::BtnEvnt_More() {
+    if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->LeisureGameSubject();
+}
+
+// --- level events -------------------------------------------------------------------------
+
+void GameUI::OnLevelStateChange(ELevelState state) {
+    if (state != ELevelState::Playing) return;
+    LevelManager* lm = _levelManager.Get();
+    if (!lm) return;
+    _progressTween.Kill();
+    if (engine::Image* fill = Img_LvProgress.Get()) fill->SetFillAmount(0);
+    const LevelID lv = lm->CurLevel();
+    if (engine::Text* t = Txt_CurLv.Get()) t->SetText(std::to_string(lv.FirID + 1));
+    if (engine::Text* t = Txt_NextLv.Get()) t->SetText(std::to_string(lv.FirID + 2));
+    SetActive(TipObj, true);
+    if (GameUI_ProgressObj* p = ProgressObj.Get()) p->RefreshProgress();
+    SetActive(Gobj_ProgressRoot, lm->LevelMode == ELevelMode::Normal);
+}
+
+void GameUI::OnNewBall() {
+    Scheduler& s = Scheduler::Instance();
+    s.RemoveTimer(OnScheduler::Bind(this, &GameUI::DelayActiveResetBtn));
+    if (engine::Button* b = Btn_Reset.Get()) b->SetInteractable(false);
+    // Without ads the skip button keeps whatever the layout gave it.
+    if (!AdsOffered()) return;
+    const LevelManager* lm = _levelManager.Get();
+    const ControlPlayer* player = ControlPlayer::Instance();
+    const bool show = lm && player && player->Life() <= kSkipShowLife && lm->CurLvIDHandler &&
+                      !lm->CurLvIDHandler->IsDiamondLevel() && lm->LevelMode == ELevelMode::Normal;
+    SetShown(Btn_Skip, show);
+    if (show) GameAnalyticMgr::AwardVideo(AwardAdType::skip, EAdAnaState::showbtn);
+}
+
+void GameUI::BallAddForce() {
+    Scheduler::Instance().AddTimer(Const::ResetBtnDelay, false, OnScheduler::Bind(this, &GameUI::DelayActiveResetBtn));
+}
+
+void GameUI::DelayActiveResetBtn() {
+    if (engine::Button* b = Btn_Reset.Get()) b->SetInteractable(true);
+}
+
+void GameUI::LevelCompleted(LevelID /*lv*/) {
+    // The level is done: its progress shows full whatever the hit count said.
+    _progressTween.Kill();
+    if (engine::Image* fill = Img_LvProgress.Get()) fill->SetFillAmount(1);
+    SetActive(CompletedEff, true);
+    const ControlPlayer* player = ControlPlayer::Instance();
+    const int life = player ? player->Life() : 0;
+    const int balls = BallCount();
+    _lastRating = life == balls - 1 ? 2 : life == balls - 2 ? 1 : 0;
+    if (engine::Image* img = Img_Complete.Get()) img->SetSprite(CompleteImg[_lastRating]);
+    if (engine::Text* t = Txt_Complete.Get(); t && !CompleteTxt[_lastRating].empty()) t->SetText(CompleteTxt[_lastRating]);
+    const LevelManager* lm = _levelManager.Get();
+    const bool special = lm && ((lm->CurLvIDHandler && lm->CurLvIDHandler->IsDiamondLevel()) ||
+                                lm->LevelMode == ELevelMode::Challenge);
+    const bool sides = life >= balls - 2 || special;
+    SetActive(CompletedEff_Left, sides);
+    SetActive(CompletedEff_Right, sides);
+    // (The completion sound plays here once the sound joins the game.)
+    Scheduler::Instance().AddTimer(kCompletedShowTime, false, OnScheduler::Bind(this, &GameUI::HideCompletedEff));
+}
+
+void GameUI::HideCompletedEff() { SetActive(CompletedEff, false); }
+
+// The fill follows the share of the level's targets knocked down.
+void GameUI::OnTargetBeenHit(int hitCount) {
+    const LevelManager* lm = _levelManager.Get();
+    engine::Image* fill = Img_LvProgress.Get();
+    if (!lm || !fill || lm->CurTargetCount() <= 0) return;
+    const float to = std::min(1.0f, static_cast<float>(hitCount) / static_cast<float>(lm->CurTargetCount()));
+    _progressTween.Kill();
+    engine::ObjectRef<engine::Image> ref(fill);
+    _progressTween = GetEngine()
+                         .GetTweens()
+                         .Float(fill->FillAmount(), to, kProgressFillTime,
+                                [ref](float v) {
+                                    if (engine::Image* f = ref.Get()) f->SetFillAmount(v);
+                                })
+                         .SetTarget(fill->GetObject());
+}
+
+void GameUI::SetResetCountTxt() {
+    if (engine::Text* t = Txt_ResetCount.Get()) t->SetText("");
+}
+
+void GameUI::DiamondChange(int /*num*/) {}
+
+// --- per frame ----------------------------------------------------------------------------
+
+void GameUI::Update() {
+    // The tip goes as soon as a finger is on the screen.
+    if (GetEngine().GetInput().GetMouseButton(0)) SetActive(TipObj, false);
+}
+
+// --- trace --------------------------------------------------------------------------------
+
+void GameUI::RegisterTraceFields() {
+    engine::ObjectRef<GameUI> self(this);
+    TraceFields::Instance().Register("hud", [self]() -> nlohmann::json {
+        const GameUI* ui = self.Get();
+        if (!ui) return nullptr;
+        nlohmann::json j;
+        j["open"] = ui->GetObject().ActiveSelf();
+        j["curLv"] = ui->Txt_CurLv ? ui->Txt_CurLv->GetText() : "";
+        j["nextLv"] = ui->Txt_NextLv ? ui->Txt_NextLv->GetText() : "";
+        j["strip"] = IsShown(ui->Gobj_ProgressRoot);
+        nlohmann::json points = nlohmann::json::array();
+        if (const GameUI_ProgressObj* p = ui->ProgressObj.Get())
+            for (int i = 0; i < GameUI_ProgressObj::kPointCount; ++i) points.push_back(p->PointState(i));
+        j["points"] = points;
+        j["progress"] = ui->Img_LvProgress ? ui->Img_LvProgress->FillAmount() : 0.0f;
+        // The lucky-box slider's value, or null while it is hidden.
+        const engine::SceneObject* lucky = ui->GetObject().Find("LuckyBoxProgress");
+        const engine::Slider* slider = lucky ? lucky->GetComponent<engine::Slider>() : nullptr;
+        j["lucky"] = slider && lucky->ActiveInHierarchy() ? nlohmann::json(slider->Value()) : nlohmann::json();
+        j["tip"] = IsShown(ui->TipObj);
+        j["completed"] = IsShown(ui->CompletedEff)
+                             ? nlohmann::json{{"rating", ui->_lastRating}, {"sides", IsShown(ui->CompletedEff_Left)}}
+                             : nlohmann::json();
+        j["ballCount"] = GameUI::BallCount();
+        nlohmann::json buttons = nlohmann::json::array();
+        auto add = [&](const char* name, const auto& ref) {
+            if (IsShown(ref)) buttons.push_back(name);
+        };
+        add("Btn_Skip", ui->Btn_Skip);
+        add("Btn_Reset", ui->Btn_Reset);
+        add("Btn_More", ui->Btn_More);
+        add("Btn_Skill", ui->Btn_Skill);
+        add("Btn_Line", ui->Btn_Line);
+        add("Btn_Skin", ui->Btn_Skin);
+        add("Tog_Vibrate", ui->Tog_Vibrate);
+        j["buttons"] = buttons;
+        j["resetReady"] = ui->Btn_Reset && ui->Btn_Reset->Interactable();
+        return j;
+    });
+}

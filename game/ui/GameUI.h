@@ -1,0 +1,109 @@
+#pragma once
+// GameUI: the HUD shown while levels are played ("GameUI"). It shows the current and next
+// level number, the five-point strip of the big level, the level's progress fill, the lucky-box
+// slider, and the completion banner with its rating picture; it carries the action buttons:
+// skip (a rewarded video), reset ball, the channel's game-collection button, and the skill,
+// aim-line, skin and vibration buttons.
+//
+// The game opens it at game start and after each revive; nothing closes it. Every opening
+// refreshes every display, and the handlers that Open() adds are added once however often the
+// screen is opened.
+//
+// Buttons whose managers have not joined the game yet (skill, aim line, skins, vibration) are
+// hidden: a button the player can press does what it says. Their handlers come with their
+// managers; see ShowFeatureButtons.
+//
+// Sections: widgets · screen · buttons · level events · per frame · trace.
+
+#include "engine/core/Event.h"
+#include "engine/scene/ObjectRef.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/core/ELevelState.h"
+#include "game/core/LevelID.h"
+#include "game/ui/UIBase.h"
+
+#include <array>
+#include <string>
+
+class GameUI_ProgressObj;
+class LevelManager;
+
+class GameUI : public UIBase {
+public:
+    using UIBase::UIBase;
+    ~GameUI() override;
+
+    static constexpr std::string_view NAME = "GameUI";
+    // Balls left at which the skip button appears.
+    static constexpr int kSkipShowLife = 3;
+    // Seconds the completion banner stays.
+    static constexpr float kCompletedShowTime = 4.0f;
+
+    // The number of balls the current level started with (diamond levels leave it as it was).
+    // Held per engine; the level manager sets it at every level start.
+    static int BallCount();
+    static void SetBallCount(int count);
+
+    // --- widgets ---------------------------------------------------------------------------
+    engine::ObjectRef<engine::Text> Txt_CurLv, Txt_NextLv;
+    engine::ObjectRef<engine::Button> Btn_Skip, Btn_Skin, Btn_Reset, Btn_Skill, Btn_Line, Btn_More;
+    engine::ObjectRef<engine::Toggle> Tog_Vibrate;
+    engine::ObjectRef<engine::Image> Img_LvProgress, Img_SkinNotice, Img_SkillProgress, Img_SkillFull,
+        Img_LineNewUse, Img_LineTimer, Img_Complete;
+    engine::ObjectRef<engine::SceneObject> CompletedEff, CompletedEff_Left, CompletedEff_Right, TipObj,
+        Gobj_Counting, Gobj_ProgressRoot;
+    engine::ObjectRef<engine::Text> Txt_ResetCount, Txt_SkinCount, Txt_LineTimer, Txt_Complete;
+    engine::ObjectRef<engine::Animator> SkillBtnAnim;
+    engine::ObjectRef<GameUI_ProgressObj> ProgressObj;
+    // Rating pictures: 0 ordinary, 1 good, 2 best (sprite names, from the layout).
+    std::array<std::string, 3> CompleteImg;
+    // The words on the banner for each rating.
+    std::array<std::string, 3> CompleteTxt;
+
+    // --- screen ----------------------------------------------------------------------------
+    void BindWidgets(engine::WidgetBinder& b) override;
+    void Init() override;
+    void Open() override;
+    void Close() override;
+
+    // --- buttons ---------------------------------------------------------------------------
+    void BtnEvnt_Skip();
+    void BtnEvnt_Reset();
+    void BtnEvnt_More();
+
+    // --- level events ----------------------------------------------------------------------
+    void OnLevelStateChange(ELevelState state);
+    void OnNewBall();
+    void BallAddForce();
+    void DelayActiveResetBtn();
+    void LevelCompleted(LevelID lv);
+    void HideCompletedEff();
+    void OnTargetBeenHit(int hitCount);
+    void SetResetCountTxt();
+    // The skin notice: nothing to show until the skins join the game.
+    void DiamondChange(int num);
+
+    void Update() override;
+
+    // The rating picture of the last completion: 0 ordinary, 1 good, 2 best.
+    int LastRating() const { return _lastRating; }
+
+private:
+    void ShowFeatureButtons();
+    void UnsubscribeOpenHandlers();
+    void RegisterTraceFields();
+    bool SkipStillWanted(LevelID requested) const;
+    static void SetShown(const engine::ObjectRef<engine::Button>& b, bool shown);
+
+    engine::ObjectRef<LevelManager> _levelManager;
+    engine::EventHandle _stateHandle, _newBallHandle, _completedHandle, _hitHandle;
+    // Added by Open(), removed by Close().
+    engine::EventHandle _addForceHandle, _diamondHandle, _resetCountHandle;
+    bool _openHandlers = false;
+    int _lastRating = -1;
+    engine::TweenHandle _progressTween;
+};
