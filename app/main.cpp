@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
 
     // The desktop host, the script and the trace; the host before the scene, whose bridge
     // calls it as it comes to life.
-    auto host = std::make_unique<DesktopHost>(std::move(hostConfig), engine.GetLog(), [&engine] { engine.RequestQuit(); });
+    auto host = std::make_unique<DesktopHost>(std::move(hostConfig), engine, [&engine] { engine.RequestQuit(); });
     TraceWriter trace;
     for (const engine::Status& s : {host->OpenHostLog(opts.hostLog), host->OpenAnalyticsLog(opts.analyticsLog),
                                     opts.trace.empty() ? engine::Status() : trace.Open(opts.trace)})
