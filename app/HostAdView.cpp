@@ -84,10 +84,12 @@ HostAdView* HostAdView::Create(engine::Scene& scene) {
     canvas->SetReferenceResolution({1080, 1920});
     canvas->SetMatchWidthOrHeight(0);
     canvas->SetSortOrder(kSortOrder);
-    return root->AddComponent<HostAdView>();
+    auto* view = root->AddComponent<HostAdView>();
+    view->Build();
+    return view;
 }
 
-void HostAdView::Awake() {
+void HostAdView::Build() {
     engine::Scene& scene = GetScene();
     SceneObject* root = &GetObject();
     const Vector2 stretch[2] = {{0, 0}, {1, 1}};

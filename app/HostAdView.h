@@ -55,8 +55,6 @@ public:
     // hidden until Show says otherwise.
     static HostAdView* Create(engine::Scene& scene);
 
-    void Awake() override;
-
     // Shows the banner and the card as `ads` has them at game time `now`.
     void Show(const HostAdPlayer& ads, double now);
 
@@ -65,6 +63,10 @@ public:
     engine::Event<> OnBannerPressed;
 
 private:
+    // Made here rather than in Awake, so the widgets are there even when the scene is not
+    // waking new components (while a prefab is being built).
+    void Build();
+
     engine::ObjectRef<engine::SceneObject> _banner;
     engine::ObjectRef<engine::SceneObject> _card;
     engine::ObjectRef<engine::Text> _kind;

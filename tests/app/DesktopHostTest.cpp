@@ -341,6 +341,21 @@ TEST_F(DesktopHostTest, ClosedEarlyItGrantsNothingAndTheGameBelowGetsNoTouch) {
     EXPECT_EQ(messages.size(), 1u);
 }
 
+TEST_F(DesktopHostTest, APressReleasedAsTheVideoEndsSendsOneClose) {
+    DesktopHostConfig c;
+    c.rewardVideoSeconds = 1;
+    Install(c);
+    RunFrames(10);
+    sdk->ShowRewardVideoAD("skip");  // ends in frame 70
+    RunFrames(58);
+    const engine::Vector2 at = Widget("Card/Btn_Close")->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    engine->GetInput().QueuePointer(engine::PointerAction::Down, at);
+    RunFrames(1);  // 69: pressed
+    engine->GetInput().QueuePointer(engine::PointerAction::Up, at);
+    RunFrames(3);  // 70: the card ends as the frame begins, then the release
+    EXPECT_EQ(messages, (std::vector<std::string>{"70 InlandSdk ShowAwardVideoCallBack", "70 Main ADClose reward:skip"}));
+}
+
 TEST_F(DesktopHostTest, ASecondShowWhileOnePlaysIsRefusedAndTheFirstPlaysOn) {
     DesktopHostConfig c;
     c.rewardVideoSeconds = 1;
