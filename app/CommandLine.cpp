@@ -48,6 +48,8 @@ engine::Result<PrefsAssignment> ParsePrefsAssignment(const std::string& text) {
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     CLI::App app{"Slingfall: drag, aim and fling the ball to knock every target down.", "slingfall"};
     app.set_help_flag("--help", "Show this help and exit");
+    app.footer("Every option, the script actions, the trace and host log fields and every --host-config key\n"
+               "with its default: docs/command-line.md");
     std::string size;
     std::vector<std::string> prefs;
     std::uint64_t seed = 0;
@@ -68,7 +70,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--at-frame", out.atFrame, "Frame of the screenshot, from 1 (default 1)")->check(CLI::PositiveNumber);
     app.add_flag("--gles", out.gles, "Render on a GL ES 3.0 context (as on Android) instead of OpenGL 3.3 core");
     app.add_option("--scene", out.scene, "Resource path of the scene to start: a prefab, or a scene file listing prefabs (default Scenes/Game)");
-    app.add_option("--host-config", out.hostConfig, "JSON answers of the desktop host (remote values, ad switches)");
+    app.add_option("--host-config", out.hostConfig, "JSON answers of the desktop host (remote values, ad switches, ad lengths and results)");
     app.add_option("--host-log", out.hostLog, "Write every host call and every host message here, one JSON object per line");
     app.add_option("--analytics-log", out.analyticsLog, "Write the analytics events here, one JSON object per line");
     app.add_option("--script", out.script, "Scripted input, one JSON object per line, each applied at the start of its frame");

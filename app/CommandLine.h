@@ -1,5 +1,5 @@
 #pragma once
-// The command line of `slingfall` (see CLI.md for the contract).
+// The command line of `slingfall` (docs/command-line.md has every option).
 
 #include "engine/core/Result.h"
 

@@ -1,15 +1,19 @@
 #include "app/DesktopHost.h"
 
+#include "app/HostAdView.h"
+#include "engine/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -84,6 +88,19 @@ public:
         return true;
     }
 
+    // A length of game time: 0 to an hour.
+    bool Seconds(const nlohmann::json& root, const char* key, double& out, std::string& error) const {
+        auto it = root.find(key);
+        if (it == root.end()) return true;
+        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 ||
+            it->get<double>() > 3600) {
+            error = Error({key}, "expected a number of seconds from 0 to 3600");
+            return false;
+        }
+        out = it->get<double>();
+        return true;
+    }
+
     bool Bool(const nlohmann::json& root, const char* key, bool& out, std::string& error) const {
         auto it = root.find(key);
         if (it == root.end()) return true;
@@ -142,15 +159,13 @@ engine::Result<DesktopHostConfig> DesktopHostConfig::Parse(std::string_view text
     const ConfigReader reader(text, source);
     if (!root.is_object()) return R::Fail(fmt::format("{}: line 1: expected a JSON object", source));
     static constexpr std::string_view kKeys[] = {"config_int", "config_bool", "include_ad", "show_state",
-                                                 "reward_video_ready", "reward_video_seconds", "channel",
-                                                 "show_market"};
+                                                 "reward_video_ready", "reward_video_seconds", "reward_video_result",
+                                                 "interstitial_seconds", "channel", "show_market"};
     for (auto it = root.begin(); it != root.end(); ++it) {
-        bool known = false;
-        for (auto k : kKeys) known = known || it.key() == k;
-        if (!known)
-            return R::Fail(reader.Error({it.key()}, "unknown key (known: config_int, config_bool, include_ad, "
-                                                    "show_state, reward_video_ready, reward_video_seconds, "
-                                                    "channel, show_market)"));
+        if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) != std::end(kKeys)) continue;
+        std::string known;
+        for (auto k : kKeys) known += (known.empty() ? "" : ", ") + std::string(k);
+        return R::Fail(reader.Error({it.key()}, "unknown key (known: " + known + ")"));
     }
     DesktopHostConfig c;
     std::string error;
@@ -159,17 +174,30 @@ engine::Result<DesktopHostConfig> DesktopHostConfig::Parse(std::string_view text
         !reader.Bool(root, "reward_video_ready", c.rewardVideoReady, error) ||
         !reader.Bool(root, "show_market", c.showMarket, error))
         return R::Fail(error);
-    if (auto it = root.find("reward_video_seconds"); it != root.end()) {
-        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 ||
-            it->get<double>() > 3600)
-            return R::Fail(reader.Error({"reward_video_seconds"}, "expected a number of seconds from 0 to 3600"));
-        c.rewardVideoSeconds = it->get<double>();
+    if (!reader.Seconds(root, "reward_video_seconds", c.rewardVideoSeconds, error) ||
+        !reader.Seconds(root, "interstitial_seconds", c.interstitialSeconds, error))
+        return R::Fail(error);
+    if (auto it = root.find("reward_video_result"); it != root.end()) {
+        static constexpr std::pair<std::string_view, RewardVideoEnd> kEnds[] = {
+            {"success", RewardVideoEnd::Success}, {"fail", RewardVideoEnd::Fail}, {"close", RewardVideoEnd::Close}};
+        const std::string value = it->is_string() ? it->get<std::string>() : "";
+        auto end = std::find_if(std::begin(kEnds), std::end(kEnds), [&](const auto& e) { return e.first == value; });
+        if (end == std::end(kEnds))
+            return R::Fail(reader.Error({"reward_video_result"}, "expected \"success\", \"fail\" or \"close\""));
+        c.rewardVideoResult = end->second;
     }
     if (auto it = root.find("channel"); it != root.end()) {
         if (!it->is_string()) return R::Fail(reader.Error({"channel"}, "expected a string"));
         c.channel = it->get<std::string>();
     }
     return c;
+}
+
+HostAdPlayer::Settings DesktopHostConfig::AdSettings() const {
+    return {.rewardReady = rewardVideoReady,
+            .rewardSeconds = rewardVideoSeconds,
+            .rewardEnd = rewardVideoResult,
+            .interstitialSeconds = interstitialSeconds};
 }
 
 engine::Result<DesktopHostConfig> DesktopHostConfig::Load(const std::string& path) {
@@ -187,8 +215,22 @@ nlohmann::json HostValueToJson(const engine::HostValue& v) {
     return nullptr;
 }
 
-DesktopHost::DesktopHost(DesktopHostConfig config, engine::Log& log, std::function<void()> onExit)
-    : _config(std::move(config)), _log(log), _onExit(std::move(onExit)) {}
+DesktopHost::DesktopHost(DesktopHostConfig config, engine::Engine& engine, std::function<void()> onExit)
+    : _config(std::move(config)),
+      _engine(engine),
+      _log(engine.GetLog()),
+      _onExit(std::move(onExit)),
+      _ads(_config.AdSettings(), [this](engine::HostMessage m) { Post(std::move(m)); }) {}
+
+DesktopHost::~DesktopHost() {
+    // A host replaced while the scene lives (tests do) takes its widgets with it; when the engine
+    // goes, the scene has gone first and the handle reads null.
+    if (HostAdView* view = _view.Get()) {
+        view->OnClosePressed.UnsubscribeAll(this);
+        view->OnBannerPressed.UnsubscribeAll(this);
+        _engine.GetScene().Destroy(&view->GetObject());
+    }
+}
 
 engine::Status DesktopHost::OpenHostLog(const std::string& path) {
     if (path.empty()) return {};
@@ -236,11 +278,9 @@ engine::HostValue DesktopHost::Call(std::string_view method, const std::vector<e
         ret = _config.includeAd;
     } else if (method == "isReadyRewardVideo") {
         ret = _config.rewardVideoReady;
-    } else if (method == "showRewardVideoAD") {
-        if (_config.rewardVideoReady)
-            _pending.push_back({key, _time + _config.rewardVideoSeconds});
-        else
-            Post({"ShowAwardVideoFailedCallBack", ""});
+    } else if (method == "showRewardVideoAD" || method == "loadAndShowInterstitialVideoAd" ||
+               method == "openBannerADBottom" || method == "closeBannerAD") {
+        Ad(method, key);
     } else if (method == "getChannelName") {
         ret = _config.channel;
     } else if (method == "showMarket") {
@@ -254,7 +294,7 @@ engine::HostValue DesktopHost::Call(std::string_view method, const std::vector<e
     } else if (method == "CustomEvent" || method == "CustomEventMap" || method == "OnUnlockStage") {
         Analytics(method, args);
     }
-    // Everything else (preloads, interstitials, banners, store page, user centre) is logged only.
+    // Everything else (preloads, the top banner, store page, user centre) is logged only.
     nlohmann::json jargs = nlohmann::json::array();
     for (const auto& a : args) jargs.push_back(HostValueToJson(a));
     WriteLine(_hostLog, nlohmann::ordered_json{
@@ -275,19 +315,67 @@ void DesktopHost::Analytics(std::string_view method, const std::vector<engine::H
     WriteLine(_analyticsLog, nlohmann::ordered_json{{"frame", _frame}, {"event", std::string(method)}, {"args", jargs}});
 }
 
+void DesktopHost::Ad(std::string_view method, const std::string& name) {
+    using Outcome = HostAdPlayer::Outcome;
+    if (method == "showRewardVideoAD") {
+        const std::optional<HostAdCard> playing = _ads.Card();
+        switch (_ads.ShowRewardVideo(name, _time)) {
+            case Outcome::Shown: break;
+            case Outcome::Failed: _log.Info("Host: the rewarded video \"{}\" failed to play", name); break;
+            case Outcome::Refused:
+                if (playing)
+                    _log.Warning("Host: showRewardVideoAD(\"{}\") refused: the {} ad \"{}\" is still showing", name,
+                                 HostAdKindName(playing->kind), playing->placement);
+                else
+                    _log.Info("Host: showRewardVideoAD(\"{}\"): no rewarded video is ready", name);
+                break;
+        }
+    } else if (method == "loadAndShowInterstitialVideoAd") {
+        const std::optional<HostAdCard> playing = _ads.Card();
+        if (_ads.ShowInterstitial(name, _time) == Outcome::Refused)
+            _log.Warning("Host: loadAndShowInterstitialVideoAd(\"{}\") refused: the {} ad \"{}\" is still showing",
+                         name, HostAdKindName(playing->kind), playing->placement);
+    } else if (method == "openBannerADBottom") {
+        _ads.OpenBanner();
+    } else {
+        _ads.CloseBanner();
+    }
+    SyncView();
+}
+
+HostAdView* DesktopHost::View() const { return _view.Get(); }
+
+void DesktopHost::QueueCall(std::string method, std::vector<engine::HostValue> args) {
+    _queuedCalls.push_back({std::move(method), std::move(args)});
+}
+
 void DesktopHost::OnFrameBegin(std::uint64_t frame, double time) {
     _frame = frame;
     _time = time;
-    // A tiny epsilon: frame times summed in steps of 1/60 s must not miss an exact due time.
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->due <= time + 1e-9) {
-            Post({"ShowAwardVideoCallBack", ""});
-            it = _pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // What has run out first, so a call of this frame finds the card gone.
+    _ads.Advance(time);
+    for (QueuedCall& c : std::exchange(_queuedCalls, {})) Call(c.method, c.args);
+    SyncView();
 }
+
+void DesktopHost::SyncView() {
+    HostAdView* view = _view.Get();
+    if (!view) {
+        if (!_ads.Card() && !_ads.BannerOpen()) return;
+        view = HostAdView::Create(_engine.GetScene());
+        view->OnClosePressed.Subscribe([this] { OnClosePressed(); }, this);
+        view->OnBannerPressed.Subscribe([this] { OnBannerPressed(); }, this);
+        _view = view;
+    }
+    view->Show(_ads, _time);
+}
+
+void DesktopHost::OnClosePressed() {
+    _ads.PressClose();
+    SyncView();
+}
+
+void DesktopHost::OnBannerPressed() { _ads.PressBanner(); }
 
 void DesktopHost::OnDelivered(const engine::HostMessage& m, bool delivered) {
     nlohmann::ordered_json line = {{"frame", _frame}, {"message", m.method}, {"to", m.to}, {"text", m.text}};

@@ -3,22 +3,34 @@
 //
 // Remote configuration values and feature switches come from a JSON file (--host-config):
 //   {"config_int": {"adReviveLag": 3}, "config_bool": {"freeKeyPlus": false}, "include_ad": true,
-//    "show_state": {"incentive_ad_2": true}, "reward_video_ready": true, "reward_video_seconds": 0,
-//    "channel": "", "show_market": true}
-// Missing entries answer 0, false or the empty text, so the game's defaults apply.
+//    "show_state": {"incentive_ad_2": true}, "reward_video_ready": true, "reward_video_seconds": 3,
+//    "reward_video_result": "success", "interstitial_seconds": 2, "channel": "", "show_market": true}
+// Without a file (and for every key a file leaves out) a player can use every video button: ads
+// are included, "showState" answers true for "incentive_ad_2" (false for any other key not set),
+// a rewarded video is ready, lasts 3 s and is watched to the end, an interstitial lasts 2 s.
+// Remote values not set answer 0 or false, so the game's defaults apply. The whole list with
+// types and meanings is docs/command-line.md.
 //
-// A rewarded video "plays" for reward_video_seconds of game time: the success message
-// "ShowAwardVideoCallBack" reaches "InlandSdk" at the start of the first frame at or after that
-// time (the next frame when 0). When no video is ready, "ShowAwardVideoFailedCallBack" comes
-// instead. Analytics events ("CustomEvent", "CustomEventMap", "OnUnlockStage") go to the log
-// and, as JSON Lines, to --analytics-log. Every call and every delivered message can be written
-// to --host-log, one JSON object per line. "exit" ends the app.
+// Ads play as on a phone (HostAdPlayer has the rules, HostAdView the looks): a rewarded video
+// ("showRewardVideoAD") is a full-screen card with its placement, a countdown and a close button;
+// when the countdown runs out "ShowAwardVideoCallBack" reaches "InlandSdk" and "ADClose" reaches
+// "Main"; closed early, only "ADClose" comes. An interstitial ("loadAndShowInterstitialVideoAd")
+// is a shorter card, then "ADClose". The banner ("openBannerADBottom", "closeBannerAD") is a strip
+// along the bottom; a press on it sends "OnClickBanner" to "Main". Everything runs on game time,
+// so a headless run times ads exactly as a window does. The card and the banner are widgets of the
+// root object "HostAd", made the first time one shows.
+//
+// Analytics events ("CustomEvent", "CustomEventMap", "OnUnlockStage") go to the log and, as JSON
+// Lines, to --analytics-log. Every call and every delivered message can be written to --host-log,
+// one JSON object per line. "exit" ends the app.
 //
 // A call to a method the game's bridge does not know, or with arguments of the wrong number or
 // kind, is answered with nothing and logged as a warning: it is a fault in the game's code.
 
+#include "app/HostAdPlayer.h"
 #include "engine/core/Result.h"
 #include "engine/host/IHost.h"
+#include "engine/scene/ObjectRef.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,18 +43,26 @@
 #include <vector>
 
 namespace engine {
+class Engine;
 class Log;
-}
+}  // namespace engine
+
+class HostAdView;
 
 struct DesktopHostConfig {
     std::map<std::string, int, std::less<>> configInt;
     std::map<std::string, bool, std::less<>> configBool;
-    std::map<std::string, bool, std::less<>> showState;
-    bool includeAd = false;
-    bool rewardVideoReady = false;
-    double rewardVideoSeconds = 0;  // seconds of game time a rewarded video takes, 0..3600
+    std::map<std::string, bool, std::less<>> showState{{"incentive_ad_2", true}};
+    bool includeAd = true;
+    bool rewardVideoReady = true;
+    double rewardVideoSeconds = 3;  // seconds of game time a rewarded video takes, 0..3600
+    RewardVideoEnd rewardVideoResult = RewardVideoEnd::Success;
+    double interstitialSeconds = 2;  // seconds of game time an interstitial video takes, 0..3600
     std::string channel;
     bool showMarket = false;
+
+    // The ad player's part of it.
+    HostAdPlayer::Settings AdSettings() const;
 
     // Parses the --host-config text; an error names `source`, the line and the reason.
     static engine::Result<DesktopHostConfig> Parse(std::string_view text, std::string_view source);
@@ -52,7 +72,11 @@ struct DesktopHostConfig {
 
 class DesktopHost : public engine::IHost {
 public:
-    DesktopHost(DesktopHostConfig config, engine::Log& log, std::function<void()> onExit);
+    // `engine` is the one the host is installed in: the ads' widgets go into its scene.
+    DesktopHost(DesktopHostConfig config, engine::Engine& engine, std::function<void()> onExit);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
 
     // JSON Lines outputs; an empty path writes nothing. The error names the file when it
     // cannot be opened for writing.
@@ -63,26 +87,40 @@ public:
     void OnFrameBegin(std::uint64_t frame, double time) override;
     void OnDelivered(const engine::HostMessage& message, bool delivered) override;
 
+    // A call made as the next frame begins, once its number and time are set and before its
+    // messages are taken (a script's "call"): what it answers at once arrives in that frame.
+    void QueueCall(std::string method, std::vector<engine::HostValue> args);
+
     const DesktopHostConfig& Config() const { return _config; }
-    // Rewarded videos "playing" now.
-    std::size_t PendingVideos() const { return _pending.size(); }
+    // The ads as they stand: the card that is up, the banner.
+    const HostAdPlayer& Ads() const { return _ads; }
+    // Their widgets; null until the first ad or banner shows.
+    HostAdView* View() const;
 
 private:
+    struct QueuedCall {
+        std::string method;
+        std::vector<engine::HostValue> args;
+    };
+
     void WriteLine(std::ofstream& out, const nlohmann::ordered_json& line);
     void Analytics(std::string_view method, const std::vector<engine::HostValue>& args);
     void CheckArguments(std::string_view method, const std::vector<engine::HostValue>& args);
-
-    struct PendingVideo {
-        std::string placement;
-        double due;  // game time, seconds
-    };
+    void Ad(std::string_view method, const std::string& name);
+    // Brings the widgets in step with the ads (making them when first needed).
+    void SyncView();
+    void OnClosePressed();
+    void OnBannerPressed();
 
     DesktopHostConfig _config;
+    engine::Engine& _engine;
     engine::Log& _log;
     std::function<void()> _onExit;
     std::ofstream _hostLog;
     std::ofstream _analyticsLog;
-    std::vector<PendingVideo> _pending;
+    HostAdPlayer _ads;
+    engine::ObjectRef<HostAdView> _view;
+    std::vector<QueuedCall> _queuedCalls;
     std::uint64_t _frame = 0;  // the frame in progress; 0 before the first
     double _time = 0;          // its game time
 };

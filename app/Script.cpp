@@ -12,11 +12,18 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace {
 
 using Json = nlohmann::json;
+
+bool FitsInt32(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+    return v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+           v.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+}
 
 // Reads one line's object into `e`; answers the reason it is not a valid event, or "".
 class LineReader {
@@ -33,18 +40,19 @@ public:
             return fmt::format("\"frame\" must be from 1 to {}", Script::kMaxFrame);
         e.frame = frame->get<std::uint64_t>();
 
-        static constexpr std::string_view kActions[] = {"pointer", "click", "shoot", "host", "back", "quit"};
+        static constexpr std::string_view kActions[] = {"pointer", "click", "shoot", "host", "call", "back", "quit"};
         std::string_view action;
         for (auto a : kActions) {
             if (!_j.contains(std::string(a))) continue;
             if (!action.empty()) return fmt::format("one action per line, found \"{}\" and \"{}\"", action, a);
             action = a;
         }
-        if (action.empty()) return "no action (pointer, click, shoot, host, back or quit)";
+        if (action.empty()) return "no action (pointer, click, shoot, host, call, back or quit)";
         if (action == "pointer") return Pointer(e);
         if (action == "click") return Click(e);
         if (action == "shoot") return Shoot(e);
         if (action == "host") return Host(e);
+        if (action == "call") return Call(e);
         e.kind = action == "back" ? ScriptEvent::Kind::Back : ScriptEvent::Kind::Quit;
         if (auto err = OnlyKeys({"frame", std::string(action)}); !err.empty()) return err;
         if (const Json& v = _j.at(std::string(action)); !(v.is_boolean() && v.get<bool>()))
@@ -137,6 +145,25 @@ private:
         if (auto it = _j.find("to"); it != _j.end()) {
             if (!it->is_string() || it->get<std::string>().empty()) return "\"to\" must be an object name";
             e.message.to = it->get<std::string>();
+        }
+        return {};
+    }
+
+    std::string Call(ScriptEvent& e) {
+        e.kind = ScriptEvent::Kind::Call;
+        if (auto err = OnlyKeys({"frame", "call", "args"}); !err.empty()) return err;
+        const Json& c = _j.at("call");
+        if (!c.is_string() || c.get<std::string>().empty()) return "\"call\" must be a host method name";
+        e.method = c.get<std::string>();
+        auto args = _j.find("args");
+        if (args == _j.end()) return {};
+        if (!args->is_array()) return "\"args\" must be an array of strings, integers and booleans";
+        for (std::size_t i = 0; i < args->size(); ++i) {
+            const Json& a = (*args)[i];
+            if (a.is_string()) e.args.emplace_back(a.get<std::string>());
+            else if (a.is_boolean()) e.args.emplace_back(a.get<bool>());
+            else if (FitsInt32(a)) e.args.emplace_back(a.get<int>());
+            else return fmt::format("\"args\"[{}] must be a string, a 32-bit integer or a boolean", i);
         }
         return {};
     }
@@ -247,6 +274,10 @@ void ScriptRunner::Apply(const ScriptEvent& e, std::uint64_t frame) {
         case ScriptEvent::Kind::Click: Click(e, frame); break;
         case ScriptEvent::Kind::Shoot: Shoot(e, frame); break;
         case ScriptEvent::Kind::Host: _engine.GetHost().Post(e.message); break;
+        case ScriptEvent::Kind::Call:
+            if (_callHost) _callHost(e.method, e.args);
+            else _engine.GetHost().Call(e.method, e.args);
+            break;
         case ScriptEvent::Kind::Back: input.QueueBack(); break;
         case ScriptEvent::Kind::Quit: _engine.RequestQuit(); break;
     }
@@ -255,11 +286,20 @@ void ScriptRunner::Apply(const ScriptEvent& e, std::uint64_t frame) {
 // A tap on the widget's centre: press now, release on the next frame, so it goes through the
 // event system's hit test exactly like a finger would (whatever lies on top gets it).
 void ScriptRunner::Click(const ScriptEvent& e, std::uint64_t frame) {
+    // A game screen of that name, else a scene root (the desktop host's "HostAd").
     UIManager* ui = UIManager::HasInstance() ? UIManager::Instance() : nullptr;
-    if (!ui) return Error(e, "click: there is no UI manager in this scene");
-    UIBase* screen = ui->Find(e.screen);
-    if (!screen) return Error(e, fmt::format("click: no screen \"{}\"", e.screen));
-    engine::SceneObject* widget = FindBelow(screen->GetObject(), e.widget);
+    UIBase* screen = ui ? ui->Find(e.screen) : nullptr;
+    engine::SceneObject* root = screen ? &screen->GetObject() : nullptr;
+    if (!root)
+        for (const auto& r : _engine.GetScene().Roots())
+            if (r->Name() == e.screen && !r->IsDestroyRequested()) {
+                root = r.get();
+                break;
+            }
+    if (!root)
+        return Error(e, ui ? fmt::format("click: no screen \"{}\"", e.screen)
+                           : fmt::format("click: no screen \"{}\" (there is no UI manager in this scene)", e.screen));
+    engine::SceneObject* widget = FindBelow(*root, e.widget);
     if (!widget) return Error(e, fmt::format("click: no widget \"{}\" in the screen \"{}\"", e.widget, e.screen));
     if (!widget->ActiveInHierarchy())
         return Error(e, fmt::format("click: the widget \"{}/{}\" is not active", e.screen, e.widget));

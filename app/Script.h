@@ -6,10 +6,16 @@
 //   {"frame": 30, "click": "GameUI/Btn_Skip"}                a tap on the widget's centre
 //   {"frame": 40, "shoot": {"angle": 90, "strength": 3.0}}   the drag that gives that shot
 //   {"frame": 50, "host": "ShowAwardVideoCallBack", "text": "", "to": "InlandSdk"}
+//   {"frame": 55, "call": "showRewardVideoAD", "args": ["skip"]}  a host call, as the game makes
 //   {"frame": 60, "back": true}
 //   {"frame": 70, "quit": true}
 // The whole file is checked before anything runs: an error names the file, the line and the
 // reason. Blank lines are allowed. Events of one frame apply in file order.
+//
+// `click` looks for "Screen/Widget" among the game's screens first, then among the scene's root
+// objects: "HostAd/Btn_Close" and "HostAd/Banner" press the desktop host's own ad widgets.
+// `call` calls the platform host by method name with text, integer or boolean arguments, so the
+// host can be tried without game code that asks for it (a rewarded video with no button yet).
 //
 // ScriptRunner plays a script into an engine. What can only be judged while the game runs (a
 // widget that is missing or hidden, a shot with no ball to make it) is an error line and the
@@ -32,7 +38,7 @@ class Engine;
 }
 
 struct ScriptEvent {
-    enum class Kind { Pointer, Click, Shoot, Host, Back, Quit };
+    enum class Kind { Pointer, Click, Shoot, Host, Call, Back, Quit };
     Kind kind = Kind::Pointer;
     std::uint64_t frame = 1;
     std::size_t line = 0;  // in the script file, from 1
@@ -47,6 +53,9 @@ struct ScriptEvent {
     float strength = 0;  // 0..4
     // Host
     engine::HostMessage message;
+    // Call
+    std::string method;
+    std::vector<engine::HostValue> args;
 };
 
 class Script {
@@ -72,9 +81,14 @@ private:
 class ScriptRunner {
 public:
     using ErrorSink = std::function<void(const std::string&)>;
+    // Makes a script's host call. The desktop host queues it for the start of its frame
+    // (DesktopHost::QueueCall); without one, the engine's host is called at once.
+    using HostCaller = std::function<void(std::string method, std::vector<engine::HostValue> args)>;
 
     // Error lines go to `onError` (stderr when none is given).
     ScriptRunner(Script script, engine::Engine& engine, ErrorSink onError = {});
+
+    void SetHostCaller(HostCaller caller) { _callHost = std::move(caller); }
 
     // Applies what is due at the start of `frame` (call before the engine runs it).
     void BeforeFrame(std::uint64_t frame);
@@ -91,6 +105,7 @@ private:
     Script _script;
     engine::Engine& _engine;
     ErrorSink _onError;
+    HostCaller _callHost;
     std::size_t _next = 0;
     // Pointer events of taps and drags, by the frame they apply at (bottom-left pixels).
     std::map<std::uint64_t, std::vector<ScriptHooks::ScriptedPointer>> _queued;

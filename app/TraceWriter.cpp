@@ -1,5 +1,6 @@
 #include "app/TraceWriter.h"
 
+#include "app/DesktopHost.h"
 #include "engine/Engine.h"
 #include "game/economy/PlayerData.h"
 #include "game/platform/TraceFields.h"
@@ -32,7 +33,7 @@ engine::Status TraceWriter::Open(const std::string& path) {
     return {};
 }
 
-nlohmann::ordered_json TraceWriter::Line(engine::Engine& engine, std::uint64_t frame) {
+nlohmann::ordered_json TraceWriter::Line(engine::Engine& engine, std::uint64_t frame, const DesktopHost* host) {
     nlohmann::ordered_json line;
     line["frame"] = frame;
     line["time"] = engine.GetClock().TimePrecise();
@@ -47,11 +48,21 @@ nlohmann::ordered_json TraceWriter::Line(engine::Engine& engine, std::uint64_t f
                        {"y", static_cast<float>(input.ScreenHeight()) - p.y},
                        {"held", input.GetMouseButton()},
                        {"pressed", pressed ? nlohmann::ordered_json(pressed->Path()) : nlohmann::ordered_json(nullptr)}};
+    if (host) {
+        const HostAdPlayer& ads = host->Ads();
+        if (const auto& card = ads.Card())
+            line["host_ad"] = {{"kind", HostAdKindName(card->kind)},
+                               {"placement", card->placement},
+                               {"remaining", ads.Remaining(engine.GetClock().TimePrecise())}};
+        else
+            line["host_ad"] = nullptr;
+        line["banner"] = ads.BannerOpen();
+    }
     TraceFields::Instance().Fill(line);
     return line;
 }
 
 void TraceWriter::Write(engine::Engine& engine, std::uint64_t frame) {
     if (!_out.is_open()) return;
-    _out << Line(engine, frame).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    _out << Line(engine, frame, _host).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }

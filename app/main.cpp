@@ -106,8 +106,10 @@ int main(int argc, char** argv) {
 
     // The desktop host, the script and the trace; the host before the scene, whose bridge
     // calls it as it comes to life.
-    auto host = std::make_unique<DesktopHost>(std::move(hostConfig), engine.GetLog(), [&engine] { engine.RequestQuit(); });
+    auto host = std::make_unique<DesktopHost>(std::move(hostConfig), engine, [&engine] { engine.RequestQuit(); });
+    DesktopHost* desktopHost = host.get();  // owned by the engine from here on
     TraceWriter trace;
+    trace.SetHost(desktopHost);
     for (const engine::Status& s : {host->OpenHostLog(opts.hostLog), host->OpenAnalyticsLog(opts.analyticsLog),
                                     opts.trace.empty() ? engine::Status() : trace.Open(opts.trace)})
         if (!s) {
@@ -116,7 +118,12 @@ int main(int argc, char** argv) {
         }
     engine.SetHost(std::move(host));
     std::optional<ScriptRunner> runner;
-    if (script) runner.emplace(std::move(*script), engine);
+    if (script) {
+        runner.emplace(std::move(*script), engine);
+        runner->SetHostCaller([desktopHost](std::string method, std::vector<engine::HostValue> args) {
+            desktopHost->QueueCall(std::move(method), std::move(args));
+        });
+    }
     std::optional<solver::AutoPlayer> autoplayer;
     if (opts.autoplay) {
         solver::SolverOptions so;

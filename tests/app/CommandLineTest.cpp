@@ -68,6 +68,8 @@ TEST(CommandLineTest, HelpExitsZero) {
     auto r = RunSlingfall("--help", dir.Path().string());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("--prefs-dump"), std::string::npos);
+    EXPECT_NE(r.out.find("docs/command-line.md"), std::string::npos) << "the help points to the full reference";
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SLINGFALL_SOURCE_DIR) / "docs/command-line.md"));
 }
 
 TEST(CommandLineTest, MissingGameSceneIsExitOneWithTheReason) {

@@ -1,6 +1,6 @@
 // Scenarios through the real slingfall binary: scripted taps and host messages seen in the host
-// log and the trace, the back key leaving through the host's "exit", and bad input files
-// stopping the run before anything starts.
+// log and the trace, the host's ads played, pressed and timed as a phone's, the back key leaving
+// through the host's "exit", and bad input files stopping the run before anything starts.
 
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RunProcess.h"
@@ -62,6 +62,98 @@ TEST_F(HostScenarioTest, ScriptedTapAndHostMessageShowInTraceAndHostLog) {
     EXPECT_NE(std::find(host.begin(), host.end(), banner), host.end());
 }
 
+// The host log's lines about ads: every call of an ad method and every message but analytics.
+std::vector<nlohmann::json> AdLines(const std::vector<nlohmann::json>& log) {
+    std::vector<nlohmann::json> out;
+    for (const auto& l : log) {
+        const std::string what = l.contains("call") ? l["call"].get<std::string>() : l["message"].get<std::string>();
+        if (l.contains("message") || what.find("AD") != std::string::npos || what.find("Video") != std::string::npos)
+            out.push_back(l);
+    }
+    return out;
+}
+
+nlohmann::json Call(int frame, const char* method, nlohmann::json args) {
+    return {{"frame", frame}, {"call", method}, {"args", std::move(args)}, {"ret", nullptr}};
+}
+nlohmann::json Message(int frame, const char* method, const char* to, const char* text = "") {
+    return {{"frame", frame}, {"message", method}, {"to", to}, {"text", text}};
+}
+
+TEST_F(HostScenarioTest, ARewardedVideoClosedByAScriptedPressGrantsNothingAndCoversTheGame) {
+    const std::string script = Write("s.jsonl",
+                                     "{\"frame\": 3, \"call\": \"showRewardVideoAD\", \"args\": [\"skip\"]}\n"
+                                     "{\"frame\": 4, \"click\": \"SettingUI/Tog_Setting\"}\n"
+                                     "{\"frame\": 8, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
+                                     "{\"frame\": 9, \"pointer\": \"up\"}\n"
+                                     "{\"frame\": 30, \"click\": \"HostAd/Btn_Close\"}\n"
+                                     "{\"frame\": 40, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
+                                     "{\"frame\": 41, \"pointer\": \"up\"}\n");
+    auto r = Run("--script " + script + " --host-log " + Path("host.jsonl") + " --trace " + Path("trace.jsonl"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    EXPECT_EQ(AdLines(ReadJsonLines(Path("host.jsonl"))),
+              (std::vector<nlohmann::json>{Call(3, "showRewardVideoAD", {"skip"}),
+                                           Message(32, "ADClose", "Main", "reward:skip")}))
+        << "closed early: no success, no failure";
+
+    const auto trace = ReadJsonLines(Path("trace.jsonl"));
+    ASSERT_EQ(trace.size(), 101u);
+    EXPECT_TRUE(trace[1]["host_ad"].is_null());
+    EXPECT_EQ(trace[2]["host_ad"], (nlohmann::json{{"kind", "reward"}, {"placement", "skip"}, {"remaining", 3.0}}));
+    EXPECT_NEAR(trace[29]["host_ad"]["remaining"].get<double>(), 3 - 27.0 / 60, 1e-9);
+    EXPECT_EQ(trace[29]["pointer"]["pressed"], "HostAd/Card/Btn_Close");
+    EXPECT_TRUE(trace[30]["host_ad"].is_null()) << "gone with the release of the press";
+    EXPECT_FALSE(trace[30]["banner"].get<bool>());
+    // While the card is up the game gets no touch: the toggle below is not pressed, and a tap on
+    // the field does not start play; once it is gone, the same tap does.
+    EXPECT_TRUE(trace[3]["pointer"]["held"].get<bool>());
+    EXPECT_TRUE(trace[3]["pointer"]["pressed"].is_null());
+    auto menuOpen = [&](std::size_t i) {
+        const auto& screens = trace[i]["screens"];
+        return std::find(screens.begin(), screens.end(), "MenuUI") != screens.end();
+    };
+    EXPECT_TRUE(menuOpen(20));
+    EXPECT_FALSE(menuOpen(45));
+}
+
+TEST_F(HostScenarioTest, VideosInterstitialAndBannerFollowTheHostConfig) {
+    const std::string config = Write("host.json", R"({"reward_video_seconds": 1, "interstitial_seconds": 0.5})");
+    const std::string script = Write("s.jsonl",
+                                     "{\"frame\": 2, \"call\": \"openBannerADBottom\", \"args\": [\"main\"]}\n"
+                                     "{\"frame\": 3, \"call\": \"showRewardVideoAD\", \"args\": [\"revive\"]}\n"
+                                     "{\"frame\": 10, \"call\": \"showRewardVideoAD\", \"args\": [\"gift\"]}\n"
+                                     "{\"frame\": 70, \"call\": \"loadAndShowInterstitialVideoAd\", \"args\": [\"failed\"]}\n"
+                                     "{\"frame\": 110, \"click\": \"HostAd/Banner\"}\n"
+                                     "{\"frame\": 120, \"call\": \"closeBannerAD\"}\n");
+    auto r = Run("--host-config " + config + " --script " + script + " --host-log " + Path("host.jsonl") + " --trace " +
+                 Path("trace.jsonl"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    // 3/60 + 1 s is frame 63; 70/60 + 0.5 s is frame 100. The second show while the first plays
+    // is refused at once.
+    EXPECT_EQ(AdLines(ReadJsonLines(Path("host.jsonl"))),
+              (std::vector<nlohmann::json>{
+                  Call(2, "openBannerADBottom", {"main"}), Call(3, "showRewardVideoAD", {"revive"}),
+                  Call(10, "showRewardVideoAD", {"gift"}), Message(10, "ShowAwardVideoFailedCallBack", "InlandSdk"),
+                  Message(63, "ShowAwardVideoCallBack", "InlandSdk"), Message(63, "ADClose", "Main", "reward:revive"),
+                  Call(70, "loadAndShowInterstitialVideoAd", {"failed"}),
+                  Message(100, "ADClose", "Main", "interstitial:failed"), Message(112, "OnClickBanner", "Main"),
+                  Call(120, "closeBannerAD", nlohmann::json::array())}));
+
+    const auto trace = ReadJsonLines(Path("trace.jsonl"));
+    ASSERT_EQ(trace.size(), 180u);
+    auto at = [&](int frame) -> const nlohmann::json& { return trace[static_cast<std::size_t>(frame - 1)]; };
+    EXPECT_FALSE(at(1)["banner"].get<bool>());
+    for (int f : {2, 62, 63, 110, 119}) EXPECT_TRUE(at(f)["banner"].get<bool>()) << f;
+    EXPECT_FALSE(at(120)["banner"].get<bool>());
+    EXPECT_EQ(at(62)["host_ad"]["placement"], "revive");
+    EXPECT_TRUE(at(63)["host_ad"].is_null());
+    EXPECT_EQ(at(70)["host_ad"], (nlohmann::json{{"kind", "interstitial"}, {"placement", "failed"}, {"remaining", 0.5}}));
+    EXPECT_TRUE(at(100)["host_ad"].is_null());
+    EXPECT_EQ(at(110)["pointer"]["pressed"], "HostAd/Banner");
+}
+
 TEST_F(HostScenarioTest, BackKeySavesThenLeavesThroughTheHostsExit) {
     const std::string script = Write("back.jsonl", "{\"frame\": 5, \"back\": true}\n");
     auto r = Run("--script " + script + " --host-log " + Path("host.jsonl") + " --trace " + Path("trace.jsonl") +
@@ -117,7 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"--script", "{\"frame\": 1, \"jump\": true}\n", "line 1: no action"},
         BadInput{"--host-config", "{\n  \"include_ad\": true,\n  \"config_int\": {\"adReviveLag\": \"3\"}\n}",
                  "line 3: /config_int/adReviveLag: expected a 32-bit integer"},
-        BadInput{"--host-config", "{\n  \"include_ad\": yes\n}", "line 2, column"}));
+        BadInput{"--host-config", "{\n  \"include_ad\": yes\n}", "line 2, column"},
+        BadInput{"--host-config", "{\n  \"reward_video_result\": \"later\"\n}",
+                 "line 2: /reward_video_result: expected \"success\", \"fail\" or \"close\""},
+        BadInput{"--host-config", "{\"interstitial_seconds\": \"2\"}",
+                 "line 1: /interstitial_seconds: expected a number of seconds from 0 to 3600"},
+        BadInput{"--script", "{\"frame\": 1, \"call\": \"showRewardVideoAD\", \"args\": [[1]]}\n",
+                 "line 1: \"args\"[0] must be a string, a 32-bit integer or a boolean"}));
 
 TEST_F(HostScenarioTest, MissingInputFilesAndUnwritableLogsAreExitOne) {
     auto r = Run("--script " + Path("none.jsonl"));

@@ -5,6 +5,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "game/platform/ScriptHooks.h"
+#include "tests/engine/ui/UITestScene.h"
 #include "tests/game/ui/UITestSupport.h"
 #include "tests/support/EngineFixture.h"
 
@@ -23,10 +24,12 @@ TEST(ScriptParseTest, ReadsEveryKindInFrameOrder) {
         "{\"frame\": 30, \"click\": \"GameUI/Top/Btn_Skip\"}\n"
         "{\"frame\": 40, \"shoot\": {\"angle\": 90, \"strength\": 3.0}}\n"
         "{\"frame\": 60, \"back\": true}\n"
-        "{\"frame\": 70, \"quit\": true}");
+        "{\"frame\": 70, \"quit\": true}\n"
+        "{\"frame\": 45, \"call\": \"showState\", \"args\": [\"incentive_ad_2\", -2147483648, true]}\n"
+        "{\"frame\": 46, \"call\": \"closeBannerAD\"}");
     ASSERT_TRUE(s) << s.Error();
     const auto& e = s->Events();
-    ASSERT_EQ(e.size(), 7u);
+    ASSERT_EQ(e.size(), 9u);
     EXPECT_EQ(e[0].kind, ScriptEvent::Kind::Host);
     EXPECT_EQ(e[0].line, 3u);
     EXPECT_EQ(e[0].message.to, "Main");
@@ -39,8 +42,12 @@ TEST(ScriptParseTest, ReadsEveryKindInFrameOrder) {
     EXPECT_EQ(e[3].widget, "Top/Btn_Skip");
     EXPECT_FLOAT_EQ(e[4].angle, 90);
     EXPECT_FLOAT_EQ(e[4].strength, 3);
-    EXPECT_EQ(e[5].kind, ScriptEvent::Kind::Back);
-    EXPECT_EQ(e[6].kind, ScriptEvent::Kind::Quit);
+    EXPECT_EQ(e[5].kind, ScriptEvent::Kind::Call);
+    EXPECT_EQ(e[5].method, "showState");
+    EXPECT_EQ(e[5].args, (std::vector<engine::HostValue>{std::string("incentive_ad_2"), INT32_MIN, true}));
+    EXPECT_TRUE(e[6].args.empty());
+    EXPECT_EQ(e[7].kind, ScriptEvent::Kind::Back);
+    EXPECT_EQ(e[8].kind, ScriptEvent::Kind::Quit);
     EXPECT_EQ(s->LastFrame(), 70u);
 }
 
@@ -89,7 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"{\"frame\": 3, \"shoot\": 90}", "\"shoot\" must be"},
         BadLine{"{\"frame\": 3, \"host\": \"\"}", "\"host\" must be a message name"},
         BadLine{"{\"frame\": 3, \"host\": \"X\", \"text\": 5}", "\"text\" must be a string"},
-        BadLine{"{\"frame\": 3, \"host\": \"X\", \"to\": \"\"}", "\"to\" must be an object name"}));
+        BadLine{"{\"frame\": 3, \"host\": \"X\", \"to\": \"\"}", "\"to\" must be an object name"},
+        BadLine{"{\"frame\": 3, \"call\": 5}", "\"call\" must be a host method name"},
+        BadLine{"{\"frame\": 3, \"call\": \"\"}", "\"call\" must be a host method name"},
+        BadLine{"{\"frame\": 3, \"call\": \"a\", \"args\": \"skip\"}", "\"args\" must be an array"},
+        BadLine{"{\"frame\": 3, \"call\": \"a\", \"args\": [\"x\", 1.5]}",
+                "\"args\"[1] must be a string, a 32-bit integer or a boolean"},
+        BadLine{"{\"frame\": 3, \"call\": \"a\", \"args\": [2147483648]}", "\"args\"[0] must be a string, a 32-bit"},
+        BadLine{"{\"frame\": 3, \"call\": \"a\", \"args\": [null]}", "\"args\"[0] must be"},
+        BadLine{"{\"frame\": 3, \"call\": \"a\", \"text\": \"x\"}", "unknown key \"text\""},
+        BadLine{"{\"frame\": 3, \"call\": \"a\", \"host\": \"b\"}", "one action per line"}));
 
 // A runner over an engine with a screen "TestUI" holding two buttons, one partly covered by an
 // image that takes hits.
@@ -160,6 +176,47 @@ TEST_F(ScriptRunnerTest, UnknownOrInactiveWidgetsAreErrorLinesAndSkipped) {
     EXPECT_EQ(errors[1], "s.jsonl: line 2: click: no widget \"Btn_None\" in the screen \"TestUI\"; skipped");
     EXPECT_EQ(errors[2], "s.jsonl: line 3: click: no screen \"NoUI\"; skipped");
     EXPECT_FALSE(engine->GetInput().GetMouseButton());
+}
+
+TEST_F(ScriptRunnerTest, ClickFallsBackToARootObjectWhenNoScreenHasTheName) {
+    // A root with its own canvas above the game's, like the desktop host's "HostAd".
+    engine::SceneObject* overlay = ui_test::MakeCanvas(*engine, "Overlay");
+    overlay->GetComponent<engine::Canvas>()->SetSortOrder(10);
+    engine::SceneObject* panel = ui_test::MakeWidget(*engine, overlay, "Panel", {0, 0}, {400, 400}, false);
+    engine::SceneObject* btn = ui_test::MakeWidget(*engine, panel, "Btn_Close", {100, 100}, {100, 100});
+    int closed = 0;
+    btn->AddComponent<engine::Button>()->onClick.Subscribe([&] { ++closed; });
+    ScriptRunner r = Runner("{\"frame\": 1, \"click\": \"Overlay/Btn_Close\"}\n"
+                            "{\"frame\": 3, \"click\": \"Overlay/Panel/Btn_Close\"}\n"
+                            "{\"frame\": 5, \"click\": \"Overlay/Btn_Open\"}\n");
+    Play(r, 1, 6);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(errors, std::vector<std::string>{"s.jsonl: line 3: click: no widget \"Btn_Open\" in the screen \"Overlay\"; skipped"});
+}
+
+TEST_F(ScriptRunnerTest, CallGoesToTheHostCallerOrElseStraightToTheHost) {
+    struct RecordingHost : ui_test::FakeHost {
+        std::vector<std::string> calls;
+        engine::HostValue Call(std::string_view method, const std::vector<engine::HostValue>& args) override {
+            calls.push_back(std::string(method) + "/" + std::to_string(args.size()));
+            return FakeHost::Call(method, args);
+        }
+    };
+    auto owned = std::make_unique<RecordingHost>();
+    RecordingHost* recording = owned.get();
+    engine->SetHost(std::move(owned));
+    ScriptRunner direct = Runner("{\"frame\": 1, \"call\": \"showRewardVideoAD\", \"args\": [\"skip\"]}");
+    Play(direct, 1, 1);
+    EXPECT_EQ(recording->calls, std::vector<std::string>{"showRewardVideoAD/1"});
+
+    std::vector<std::string> queued;
+    ScriptRunner viaCaller = Runner("{\"frame\": 2, \"call\": \"closeBannerAD\"}");
+    viaCaller.SetHostCaller([&](std::string method, std::vector<engine::HostValue> args) {
+        queued.push_back(method + "/" + std::to_string(args.size()));
+    });
+    Play(viaCaller, 2, 2);
+    EXPECT_EQ(queued, std::vector<std::string>{"closeBannerAD/0"});
+    EXPECT_EQ(recording->calls.size(), 1u);
 }
 
 TEST_F(ScriptRunnerTest, PointerPositionsAreTopLeftAndUpStaysWhereThePointerIs) {
