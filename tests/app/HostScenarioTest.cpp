@@ -62,12 +62,15 @@ TEST_F(HostScenarioTest, ScriptedTapAndHostMessageShowInTraceAndHostLog) {
     EXPECT_NE(std::find(host.begin(), host.end(), banner), host.end());
 }
 
-// The host log's lines about ads: every call of an ad method and every message but analytics.
+// The host log's lines about ads after start-up (where the game preloads and starts its
+// banner): every call that shows or hides an ad and every message but analytics.
 std::vector<nlohmann::json> AdLines(const std::vector<nlohmann::json>& log) {
     std::vector<nlohmann::json> out;
     for (const auto& l : log) {
+        if (l["frame"].get<int>() <= 1) continue;
         const std::string what = l.contains("call") ? l["call"].get<std::string>() : l["message"].get<std::string>();
-        if (l.contains("message") || what.find("AD") != std::string::npos || what.find("Video") != std::string::npos)
+        const bool question = what == "includeAD" || what == "isReadyRewardVideo" || what == "showState";
+        if (l.contains("message") || (!question && (what.find("AD") != std::string::npos || what.find("Video") != std::string::npos)))
             out.push_back(l);
     }
     return out;
@@ -104,7 +107,7 @@ TEST_F(HostScenarioTest, ARewardedVideoClosedByAScriptedPressGrantsNothingAndCov
     EXPECT_NEAR(trace[29]["host_ad"]["remaining"].get<double>(), 3 - 27.0 / 60, 1e-9);
     EXPECT_EQ(trace[29]["pointer"]["pressed"], "HostAd/Card/Btn_Close");
     EXPECT_TRUE(trace[30]["host_ad"].is_null()) << "gone with the release of the press";
-    EXPECT_FALSE(trace[30]["banner"].get<bool>());
+    EXPECT_TRUE(trace[30]["banner"].get<bool>()) << "the game's banner since start-up, under the card";
     // While the card is up the game gets no touch: the toggle below is not pressed, and a tap on
     // the field does not start play; once it is gone, the same tap does.
     EXPECT_TRUE(trace[3]["pointer"]["held"].get<bool>());
@@ -138,14 +141,15 @@ TEST_F(HostScenarioTest, VideosInterstitialAndBannerFollowTheHostConfig) {
                   Call(10, "showRewardVideoAD", {"gift"}), Message(10, "ShowAwardVideoFailedCallBack", "InlandSdk"),
                   Message(63, "ShowAwardVideoCallBack", "InlandSdk"), Message(63, "ADClose", "Main", "reward:revive"),
                   Call(70, "loadAndShowInterstitialVideoAd", {"failed"}),
-                  Message(100, "ADClose", "Main", "interstitial:failed"), Message(112, "OnClickBanner", "Main"),
+                  Message(100, "ADClose", "Main", "interstitial:failed"),
+                  // A press on the banner: the game asks for it again at once.
+                  Call(112, "openBannerADBottom", {"main"}), Message(112, "OnClickBanner", "Main"),
                   Call(120, "closeBannerAD", nlohmann::json::array())}));
 
     const auto trace = ReadJsonLines(Path("trace.jsonl"));
     ASSERT_EQ(trace.size(), 180u);
     auto at = [&](int frame) -> const nlohmann::json& { return trace[static_cast<std::size_t>(frame - 1)]; };
-    EXPECT_FALSE(at(1)["banner"].get<bool>());
-    for (int f : {2, 62, 63, 110, 119}) EXPECT_TRUE(at(f)["banner"].get<bool>()) << f;
+    for (int f : {1, 2, 62, 63, 110, 119}) EXPECT_TRUE(at(f)["banner"].get<bool>()) << f << ": the game starts it";
     EXPECT_FALSE(at(120)["banner"].get<bool>());
     EXPECT_EQ(at(62)["host_ad"]["placement"], "revive");
     EXPECT_TRUE(at(63)["host_ad"].is_null());
@@ -234,6 +238,70 @@ TEST_F(HostScenarioTest, HostConfigAnswersReachTheGameAndAnalyticsGoToTheirLog) 
     auto r = Run("--frames 3 --host-config " + config + " --analytics-log " + Path("analytics.jsonl"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(Path("analytics.jsonl")));
+}
+
+}  // namespace
+
+namespace {
+
+// The game and the desktop host together: the HUD's skip button plays its video on the host's
+// card; closing the card early keeps the level, watching it to the end skips it. The HUD's
+// state is in the trace.
+TEST_F(HostScenarioTest, TheHudsSkipVideoPlaysOnTheHostsCardAndOnlyAWatchedOneSkips) {
+    const std::string script = Write("s.jsonl",
+                                     "{\"frame\": 5, \"pointer\": \"down\", \"x\": 540, \"y\": 1000}\n"
+                                     "{\"frame\": 6, \"pointer\": \"up\"}\n"
+                                     "{\"frame\": 30, \"click\": \"GameUI/Btn_Skip\"}\n"
+                                     "{\"frame\": 60, \"click\": \"HostAd/Btn_Close\"}\n"
+                                     "{\"frame\": 100, \"click\": \"GameUI/Btn_Skip\"}\n");
+    auto r = Run("--frames 400 --script " + script + " --host-log " + Path("host.jsonl") + " --trace " +
+                 Path("trace.jsonl"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto trace = ReadJsonLines(Path("trace.jsonl"));
+    ASSERT_EQ(trace.size(), 400u);
+    auto at = [&](int frame) -> const nlohmann::json& { return trace[static_cast<std::size_t>(frame - 1)]; };
+    const auto& hud = at(29)["hud"];
+    EXPECT_EQ(hud["curLv"], "1");
+    EXPECT_EQ(hud["nextLv"], "2");
+    EXPECT_EQ(hud["points"], (nlohmann::json{"notPassed", "notPassed", "notPassed", "notPassed", "diamond"}));
+    EXPECT_EQ(hud["buttons"], (nlohmann::json{"Btn_Skip", "Btn_Reset"}));
+    EXPECT_EQ(at(40)["host_ad"]["placement"], "skip");
+    EXPECT_EQ(at(40)["ads"]["pending"], "skip");
+    // Closed early: the card goes, the request ends, the level stays.
+    EXPECT_TRUE(at(70)["host_ad"].is_null());
+    EXPECT_TRUE(at(70)["ads"]["pending"].is_null());
+    EXPECT_EQ(at(99)["level"], "0-1");
+    // Watched to the end (3 s): the next level.
+    EXPECT_EQ(at(101 + 3 * 60 + 5)["level"], "0-2");
+    std::vector<std::string> events;
+    for (const auto& l : ReadJsonLines(Path("host.jsonl")))
+        if (l.value("call", "") == "CustomEvent") events.push_back(l["args"][0]);
+    const std::vector<std::string> expected = {"ad_incentivied_skip_showbtn", "ad_incentivied_skip_clickbtn",
+                                               "ad_incentivied_skip_clickbtn", "AD_Finish_skip",
+                                               "ad_incentivied_skip_succeed"};
+    EXPECT_TRUE(std::search(events.begin(), events.end(), expected.begin(), expected.end()) != events.end())
+        << testing_support::ReadAll(Path("host.jsonl"));
+}
+
+// Host messages at any moment grant nothing to nobody and break nothing.
+TEST_F(HostScenarioTest, StrayHostMessagesGrantNothing) {
+    std::string lines;
+    const char* messages[] = {"{\"host\": \"ShowAwardVideoCallBack\"}", "{\"host\": \"ShowAwardVideoFailedCallBack\"}",
+                              "{\"host\": \"ADClose\", \"to\": \"Main\", \"text\": \"x\"}",
+                              "{\"host\": \"OnClickBanner\", \"to\": \"Main\"}", "{\"host\": \"NoSuchMessage\"}"};
+    for (int frame = 2; frame < 400; frame += 7) {
+        std::string m = messages[(frame / 7) % 5];
+        lines += "{\"frame\": " + std::to_string(frame) + ", " + m.substr(1) + "\n";
+    }
+    lines += "{\"frame\": 5, \"pointer\": \"down\", \"x\": 540, \"y\": 1000}\n{\"frame\": 6, \"pointer\": \"up\"}\n";
+    const std::string script = Write("s.jsonl", lines);
+    auto r = Run("--frames 420 --script " + script + " --trace " + Path("trace.jsonl"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto trace = ReadJsonLines(Path("trace.jsonl"));
+    ASSERT_EQ(trace.size(), 420u);
+    EXPECT_EQ(trace.back()["level"], "0-1");
+    EXPECT_EQ(trace.back()["state"], "Playing");
+    EXPECT_EQ(trace.back()["diamond"], 0);
 }
 
 }  // namespace
