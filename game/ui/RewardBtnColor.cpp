@@ -1,6 +1,7 @@
 #include "game/ui/RewardBtnColor.h"
 
 #include "engine/Engine.h"
+#include "game/platform/AdController.h"
 
 void RewardBtnColor::Awake() {
     Btn = GetComponent<engine::Button>();
@@ -10,6 +11,7 @@ void RewardBtnColor::Awake() {
 void RewardBtnColor::SetColor() {
     engine::Image* img = BtnImage.Get();
     if (!img) return;
-    const bool ready = engine::HostBool(GetEngine().GetHost().Call("isReadyRewardVideo", {}), false);
+    AdController* ads = AdController::Instance();
+    const bool ready = ads && ads->IsIncentivizedAdReady(AwardAdType::skip);
     img->SetColor(ready ? kReady : kNotReady);
 }

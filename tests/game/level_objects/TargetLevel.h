@@ -39,11 +39,12 @@ inline json Block(const std::string& name, float x, float z, json target = json:
               t}}};
 }
 
-// Level 1-1 with a 13 x 26 floor, the ball's start at (0, 0.5, -9) and `nodes`.
-inline std::string Level(const std::vector<json>& nodes) {
+// Level 1-1 (or big level `fir`, sub level `sec`, counted as the resources are) with a 13 x 26
+// floor, the ball's start at (0, 0.5, -9) and `nodes`.
+inline std::string Level(const std::vector<json>& nodes, int fir = 0, int sec = 1) {
     json level = {
-        {"name", "Level_0_1"},
-        {"components", {{{"type", "LevelDataMono"}, {"ID", {0, 1}}, {"levelDifficulty", 1}}}},
+        {"name", "Level_" + std::to_string(fir) + "_" + std::to_string(sec)},
+        {"components", {{{"type", "LevelDataMono"}, {"ID", {fir, sec}}, {"levelDifficulty", 1}}}},
         {"children",
          {{{"name", "Floor"},
            {"tag", "LevelFloor"},

@@ -11,6 +11,7 @@
 #include "game/economy/ResetCountManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/AdTestHost.h"
+#include "tests/game/level_objects/TargetLevel.h"
 #include "tests/support/GameScene.h"
 
 #include <nlohmann/json.hpp>
@@ -21,33 +22,11 @@ namespace ad_testing {
 
 using nlohmann::json;
 
+// One target of 2 x 1 x 1 five units in front of the ball, or an empty field.
 inline std::string EasyLevel(int fir, int sec, bool withTarget) {
-    json level = {
-        {"name", "Level_" + std::to_string(fir) + "_" + std::to_string(sec)},
-        {"components", {{{"type", "LevelDataMono"}, {"ID", {fir, sec}}, {"levelDifficulty", 1}}}},
-        {"children",
-         {{{"name", "Floor"},
-           {"tag", "LevelFloor"},
-           {"layer", "StaticProp"},
-           {"position", {0, -0.5, 0}},
-           {"scale", {13, 1, 26}},
-           {"components",
-            {{{"type", "BoxCollider"}, {"Size", {1, 1, 1}}, {"Friction", 0.4}},
-             {{"type", "MeshRenderer"}, {"Mesh", "Box"}, {"Color", {0.82, 0.89, 0.97, 1}}}}}},
-          {{"name", "OriginalPosition"}, {"position", {0, 0.5, -9}}}}}};
-    if (withTarget)
-        level["children"].push_back(
-            {{"name", "Target"},
-             {"tag", "LevelTarget"},
-             {"layer", "LevelTarget"},
-             {"position", {0, 0.5, -4}},
-             {"scale", {2, 1, 1}},
-             {"components",
-              {{{"type", "Rigidbody"}, {"Mass", 1}},
-               {{"type", "BoxCollider"}, {"Size", {1, 1, 1}}, {"Friction", 0.5}},
-               {{"type", "MeshRenderer"}, {"Mesh", "Box"}, {"Color", {1.0, 0.42, 0.38, 1}}},
-               {{"type", "LevelTarget"}, {"DeathColor", {0.35, 0.35, 0.4, 1}}}}}});
-    return level.dump();
+    std::vector<json> nodes;
+    if (withTarget) nodes.push_back(target_testing::Block("Target", 0, -4, json::object(), engine::Vector3(2, 1, 1)));
+    return target_testing::Level(nodes, fir, sec);
 }
 
 class AdScenarioTest : public testing_support::GameSceneTest {
