@@ -1,6 +1,6 @@
 // The screens' sprites: the committed PNGs are what the painter makes, every "UI/..." sprite a
-// layout or prefab names has one, each is transparent at its edge and no two look alike, and
-// the command answers bad arguments with a usage or a named failure.
+// layout or prefab names has one and every painted one is named, each is transparent at its edge
+// and no two look alike, and the command answers bad arguments with a usage or a named failure.
 
 #include "tools/assets/ui/UiCommand.h"
 #include "tools/assets/ui/UiSprites.h"
@@ -85,21 +85,28 @@ TEST(UiSpritesTest, GeneratingAgainGivesTheCommittedFiles) {
 
 TEST(UiSpritesTest, EverySpriteAScreenOrPrefabNamesIsCommitted) {
     const auto referenced = ReferencedSprites(kAssets);
-    EXPECT_GE(referenced.size(), Sprites().size()) << "the screens no longer name the painted sprites";
     const auto missing = MissingSprites(kAssets);
     EXPECT_TRUE(missing.empty()) << "no PNG for " << testing::PrintToString(missing);
 
     // Names set from the game's code: a "UI/<Name>" literal is a layout or a sprite.
+    std::set<std::string> named;
+    for (const auto& [name, file] : referenced) named.insert(name);
     const std::regex literal("\"UI/([A-Za-z0-9_]+)\"");
     for (const auto& e : fs::recursive_directory_iterator(fs::path(SLINGFALL_SOURCE_DIR) / "game")) {
         if (!e.is_regular_file()) continue;
         const std::string text = ReadAll(e.path());
         for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
             const std::string name = (*m)[1];
+            named.insert("UI/" + name);
             EXPECT_TRUE(fs::exists(kAssets / "UI" / (name + ".png")) || fs::exists(kAssets / "UI" / (name + ".json")))
                 << e.path().string() << " names UI/" << name;
         }
     }
+    // And the other way round: nothing is painted that no screen shows.
+    std::vector<std::string> unused;
+    for (const auto& s : Sprites())
+        if (!named.contains("UI/" + s.name)) unused.push_back(s.name);
+    EXPECT_TRUE(unused.empty()) << "painted, but no layout, prefab or game code names UI/" << testing::PrintToString(unused);
 
     // The check itself: a new screen naming a sprite nobody painted, deep in its tree, is found.
     testing_support::TempDir dir;
