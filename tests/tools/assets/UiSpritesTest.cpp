@@ -1,6 +1,7 @@
 // The screens' sprites: the committed PNGs are what the painter makes, every "UI/..." sprite a
 // layout or prefab names has one and every painted one is named, each is transparent at its edge
-// and no two look alike, and the command answers bad arguments with a usage or a named failure.
+// and no two look alike, the sprites the HUD swaps in one place fit each other, and the command
+// answers bad arguments with a usage or a named failure.
 
 #include "tools/assets/ui/UiCommand.h"
 #include "tools/assets/ui/UiSprites.h"
@@ -154,6 +155,63 @@ TEST(UiSpritesTest, SpritesAreTransparentAtTheirBordersAndNoTwoAlike) {
             for (std::size_t k = 0; k < thumbs[i].size(); ++k) diff += std::abs(thumbs[i][k] - thumbs[j][k]);
             EXPECT_GT(diff / static_cast<float>(thumbs[i].size()), 0.04f) << Sprites()[i].name << " and " << Sprites()[j].name << " look alike";
         }
+}
+
+const ui_sprites::UiSprite* Find(const std::string& name) {
+    for (const auto& s : Sprites())
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+float Difference(const skins::Color& a, const skins::Color& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+// The HUD swaps these in one Image and sizes it from the sprite: each group must share a size,
+// or the picture jumps when it changes.
+TEST(UiSpritesTest, SpritesThatReplaceEachOtherShareTheirSize) {
+    const std::vector<std::vector<std::string>> groups = {
+        {"Point_NotPassed", "Point_Passed"},
+        {"Point_Diamond", "Point_Pixel"},
+    };
+    for (const auto& group : groups) {
+        const auto* first = Find(group[0]);
+        ASSERT_NE(first, nullptr) << group[0];
+        for (const auto& name : group) {
+            const auto* s = Find(name);
+            ASSERT_NE(s, nullptr) << name;
+            EXPECT_EQ(s->canvas.Width(), first->canvas.Width()) << name << " and " << group[0];
+            EXPECT_EQ(s->canvas.Height(), first->canvas.Height()) << name << " and " << group[0];
+        }
+    }
+    // The end of the strip stands out from the dots before it.
+    EXPECT_GT(Find("Point_Diamond")->canvas.Width(), Find("Point_NotPassed")->canvas.Width());
+}
+
+// A passed dot takes the place of one not passed: the same disc round it, so the strip stays
+// even, and a middle that differs at a glance.
+TEST(UiSpritesTest, PassedDotIsTheOpenDotWithItsMiddleFilled) {
+    const auto* passed = Find("Point_Passed");
+    const auto* open = Find("Point_NotPassed");
+    ASSERT_TRUE(passed && open);
+    ASSERT_EQ(passed->canvas.Width(), open->canvas.Width());
+    ASSERT_EQ(passed->canvas.Height(), open->canvas.Height());
+    const engine::Vector2 mid(64, 62);  // the disc's centre, a little above the shadow
+    float rim = 0, middle = 0;
+    int middlePixels = 0;
+    for (int y = 0; y < open->canvas.Height(); ++y)
+        for (int x = 0; x < open->canvas.Width(); ++x) {
+            const float d = glm::length(engine::Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - mid);
+            const float diff = Difference(passed->canvas.At(x, y), open->canvas.At(x, y));
+            if (d > 34) {
+                rim = std::max(rim, diff);
+            } else if (d < 20) {
+                middle += diff;
+                ++middlePixels;
+            }
+        }
+    EXPECT_LT(rim, 0.01f) << "the passed dot's disc is not the open dot's";
+    EXPECT_GT(middle / static_cast<float>(middlePixels), 0.25f) << "the passed dot hardly differs from the open one";
 }
 
 TEST(UiSpritesTest, WritingTwiceRewritesNothing) {

@@ -201,6 +201,131 @@ Canvas PointNotPassed() {
 
 // ---- Pictures ------------------------------------------------------------------------------
 
+// Draws `src` over `dst` with its top left corner at (x, y).
+void Stamp(Canvas& dst, const Canvas& src, int x, int y) {
+    for (int py = 0; py < src.Height(); ++py)
+        for (int px = 0; px < src.Width(); ++px) {
+            const Color col = src.At(px, py);
+            if (col.a > 0) dst.Blend(x + px, y + py, col, 1);
+        }
+}
+
+// The progress bar's dot for a level passed: Point_NotPassed's disc with its socket filled by a
+// bright core and a check mark. Drawn untinted.
+Canvas PointPassed() {
+    Canvas c(128, 128);
+    const Vector2 mid(64, 62);
+    c.Glow([&](Vector2 p) { return SdCircle(p, mid + Vector2(0, 4), 48); }, 7, Hex(kInk, 0.35f));
+    c.Fill([&](Vector2 p) { return SdCircle(p, mid, 50); }, Hex(kInk, 0.55f));
+    c.Fill([&](Vector2 p) { return SdCircle(p, mid, 47); }, [&](Vector2 p) { return VerticalGradient(p, 15, 110, Hex(0xffffff), Hex(0xdfe3ea)); });
+    // The core, the orange of the level being played, standing a little proud of the socket.
+    c.Fill([&](Vector2 p) { return SdCircle(p, mid, 30); }, Hex(kInk, 0.8f));
+    c.Fill([&](Vector2 p) { return SdCircle(p, mid, 27); }, [&](Vector2 p) { return VerticalGradient(p, 35, 89, Hex(0xffc27a), Hex(0xf06a1c)); });
+    c.Fill([&](Vector2 p) { return std::max(SdCircle(p, mid, 24), SdEllipse(p, mid + Vector2(-4, -13), {17, 9})); }, Hex(0xffffff, 0.35f));
+    const std::vector<Vector2> tick = {{50, 62}, {60, 72}, {78, 52}};
+    c.Fill([&](Vector2 p) { return SdStroke(p, tick, 9); }, Hex(kInk, 0.75f));
+    c.Fill([&](Vector2 p) { return SdStroke(p, tick, 6); }, Hex(0xffffff));
+    c.Fill([&](Vector2 p) { return SdEllipse(p, mid + Vector2(-14, -30), {16, 7}); }, Hex(0xffffff, 0.8f));
+    return c;
+}
+
+// The badge at the end of the progress bar: a white-rimmed disc round a coloured field, larger
+// than the dots (184 x 184 for 100 x 100, the dots' scale). Returns the field's shape.
+Sdf EndPointBadge(Canvas& c, const Color& fieldTop, const Color& fieldLow) {
+    const Vector2 mid(92, 89);
+    Silhouette(c, [=](Vector2 p) { return SdCircle(p, mid, 72); });
+    c.Fill([=](Vector2 p) { return SdCircle(p, mid, 72); }, [](Vector2 p) { return VerticalGradient(p, 17, 161, Hex(0xffffff), Hex(0xd5dbe6)); });
+    c.Fill([=](Vector2 p) { return SdCircle(p, mid, 59); }, Hex(kInk));
+    const Sdf field = [=](Vector2 p) { return SdCircle(p, mid, 56); };
+    c.Fill(field, [=](Vector2 p) { return VerticalGradient(p, 33, 145, fieldTop, fieldLow); });
+    // Rays from the middle, every other wedge a little lighter.
+    c.Fill([=](Vector2 p) {
+        const Vector2 d = p - mid;
+        const float turn = std::atan2(d.y, d.x) / (2 * kPi) * 12 + 12.25f;
+        const float wedge = (std::abs(std::fmod(turn, 1.0f) - 0.5f) - 0.25f) * glm::length(d) * 0.5f;
+        return std::max(field(p), wedge);
+    }, Hex(0xffffff, 0.12f));
+    return field;
+}
+
+// The shine across the top of an end badge, over whatever it shows.
+void EndPointShine(Canvas& c) {
+    c.Fill([](Vector2 p) { return std::max(SdCircle(p, {92, 89}, 70), SdEllipse(p, {70, 36}, {30, 11})); }, Hex(0xffffff, 0.75f));
+}
+
+// The end of a big level that closes with a diamond bonus level: the currency's diamond on a
+// deep blue badge.
+Canvas PointDiamond() {
+    Canvas c(184, 184);
+    EndPointBadge(c, Hex(0x5a8cff), Hex(0x2a3aa8));
+    // The skins' diamond, 112 pixels: its point sits a little below the badge's middle.
+    Stamp(c, skins::DiamondIcon(112), 36, 28);
+    Sparkle(c, {134, 58}, 9, Hex(0xffffff));
+    Sparkle(c, {52, 122}, 7, Hex(0xffffff));
+    EndPointShine(c);
+    return c;
+}
+
+// The end of a boss level: a horned, frowning pixel-art face, block by block, on a purple badge.
+Canvas PointPixel() {
+    Canvas c(184, 184);
+    EndPointBadge(c, Hex(0xb27dff), Hex(0x5a2bb8));
+    // H horn, G skin, W white, K ink, M mouth, T tooth.
+    static constexpr const char* kFace[] = {
+        "H........H",
+        "HH......HH",
+        ".HHGGGGHH.",
+        ".GGGGGGGG.",
+        "GKGGGGGGKG",
+        "GGKKGGKKGG",
+        "GWWKGGKWWG",
+        "GWWKGGKWWG",
+        "GGGGGGGGGG",
+        "GMTMMMMTMG",
+        "GMMMMMMMMG",
+        ".GGGGGGGG.",
+    };
+    constexpr int kCols = 10, kRows = 12;
+    constexpr float kCell = 8;
+    const Vector2 origin(92 - kCols * kCell / 2, 90 - kRows * kCell / 2);
+    auto cellBox = [&](int x, int y, Vector2 p) {
+        const Vector2 at = origin + Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) * kCell;
+        return SdBox(p, at, {kCell / 2, kCell / 2});
+    };
+    auto face = [&](Vector2 p) {
+        float d = 1e9f;
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kCols; ++x)
+                if (kFace[y][x] != '.') d = std::min(d, cellBox(x, y, p));
+        return d;
+    };
+    c.Glow([&](Vector2 p) { return face(p - Vector2(0, 3)); }, 6, Hex(kInk, 0.35f));
+    c.Fill([&](Vector2 p) { return face(p) - 4; }, Hex(kInk));
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kCols; ++x) {
+            Color base;
+            switch (kFace[y][x]) {
+                case 'H': base = Hex(0xffe9a8); break;
+                case 'G': base = Mix(Hex(0x9cec5e), Hex(0x4cb043), static_cast<float>(y) / (kRows - 1)); break;
+                case 'W': base = Hex(0xffffff); break;
+                case 'K': base = Hex(kInk); break;
+                case 'M': base = Hex(0x6e1836); break;
+                case 'T': base = Hex(0xfffbf0); break;
+                default: continue;
+            }
+            // Each pixel a little block, lit from the upper left.
+            const Vector2 at = origin + Vector2(static_cast<float>(x), static_cast<float>(y)) * kCell;
+            c.Fill([&](Vector2 p) { return cellBox(x, y, p); }, [&](Vector2 p) {
+                const Vector2 q = (p - at) / kCell;
+                if (q.x < 0.15f || q.y < 0.15f) return Mix(base, Hex(0xffffff), 0.22f);
+                if (q.x > 0.85f || q.y > 0.85f) return Mix(base, Hex(kInk), 0.12f);
+                return base;
+            });
+        }
+    EndPointShine(c);
+    return c;
+}
+
 Canvas IconBall() {
     Canvas c(128, 128);
     const Vector2 mid(64, 62);
@@ -459,7 +584,10 @@ std::vector<UiSprite> MakeUiSprites() {
     add("Icon_Star", IconStar());
     add("Icon_Vibrate", IconVibrate());
     add("Icon_Video", IconVideo());
+    add("Point_Diamond", PointDiamond());
     add("Point_NotPassed", PointNotPassed());
+    add("Point_Passed", PointPassed());
+    add("Point_Pixel", PointPixel());
     std::sort(out.begin(), out.end(), [](const UiSprite& a, const UiSprite& b) { return a.name < b.name; });
     return out;
 }
