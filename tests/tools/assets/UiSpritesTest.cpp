@@ -163,6 +163,8 @@ const ui_sprites::UiSprite* Find(const std::string& name) {
     return nullptr;
 }
 
+float Luma(const skins::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
 float Difference(const skins::Color& a, const skins::Color& b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
 }
@@ -173,6 +175,7 @@ TEST(UiSpritesTest, SpritesThatReplaceEachOtherShareTheirSize) {
     const std::vector<std::vector<std::string>> groups = {
         {"Point_NotPassed", "Point_Passed"},
         {"Point_Diamond", "Point_Pixel"},
+        {"Complete_Ordinary", "Complete_Good", "Complete_Best"},
     };
     for (const auto& group : groups) {
         const auto* first = Find(group[0]);
@@ -212,6 +215,31 @@ TEST(UiSpritesTest, PassedDotIsTheOpenDotWithItsMiddleFilled) {
         }
     EXPECT_LT(rim, 0.01f) << "the passed dot's disc is not the open dot's";
     EXPECT_GT(middle / static_cast<float>(middlePixels), 0.25f) << "the passed dot hardly differs from the open one";
+}
+
+// The rating's white, dark-outlined text is laid over the middle of each banner: there the band
+// must be opaque, light and plain (no star, sparkle, crown or stitch under the letters).
+TEST(UiSpritesTest, RatingBannersKeepTheMiddleOfTheirBandFreeForTheText) {
+    for (const char* name : {"Complete_Ordinary", "Complete_Good", "Complete_Best"}) {
+        SCOPED_TRACE(name);
+        const auto* s = Find(name);
+        ASSERT_NE(s, nullptr);
+        const auto& c = s->canvas;
+        ASSERT_EQ(c.Width(), 512);
+        ASSERT_EQ(c.Height(), 176);
+        // Where the letters of "太棒了!" (96 units in the 640 x 220 rect) fall.
+        float darkest = 1, step = 0, clearest = 1;
+        for (int y = 56; y < 112; ++y)
+            for (int x = 150; x < 362; ++x) {
+                const auto px = c.At(x, y);
+                clearest = std::min(clearest, px.a);
+                darkest = std::min(darkest, Luma(px));
+                step = std::max({step, Difference(px, c.At(x + 1, y)), Difference(px, c.At(x, y + 1))});
+            }
+        EXPECT_GT(clearest, 0.99f) << "the band does not cover the text's field";
+        EXPECT_GT(darkest, 0.6f) << "a dark patch under the white text";
+        EXPECT_LT(step, 0.04f) << "an edge drawn where the text goes";
+    }
 }
 
 TEST(UiSpritesTest, WritingTwiceRewritesNothing) {
