@@ -230,8 +230,8 @@ Canvas PointPassed() {
 }
 
 // The badge at the end of the progress bar: a white-rimmed disc round a coloured field, larger
-// than the dots (184 x 184 for 100 x 100, the dots' scale). Returns the field's shape.
-Sdf EndPointBadge(Canvas& c, const Color& fieldTop, const Color& fieldLow) {
+// than the dots (184 x 184 for 100 x 100, the dots' scale).
+void EndPointBadge(Canvas& c, const Color& fieldTop, const Color& fieldLow) {
     const Vector2 mid(92, 89);
     Silhouette(c, [=](Vector2 p) { return SdCircle(p, mid, 72); });
     c.Fill([=](Vector2 p) { return SdCircle(p, mid, 72); }, [](Vector2 p) { return VerticalGradient(p, 17, 161, Hex(0xffffff), Hex(0xd5dbe6)); });
@@ -245,7 +245,6 @@ Sdf EndPointBadge(Canvas& c, const Color& fieldTop, const Color& fieldLow) {
         const float wedge = (std::abs(std::fmod(turn, 1.0f) - 0.5f) - 0.25f) * glm::length(d) * 0.5f;
         return std::max(field(p), wedge);
     }, Hex(0xffffff, 0.12f));
-    return field;
 }
 
 // The shine across the top of an end badge, over whatever it shows.
