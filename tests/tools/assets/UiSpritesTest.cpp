@@ -1,6 +1,7 @@
 // The screens' sprites: the committed PNGs are what the painter makes, every "UI/..." sprite a
-// layout or prefab names has one, each is transparent at its edge and no two look alike, and
-// the command answers bad arguments with a usage or a named failure.
+// layout or prefab names has one and every painted one is named, each is transparent at its edge
+// and no two look alike, the sprites the HUD swaps in one place fit each other, and the command
+// answers bad arguments with a usage or a named failure.
 
 #include "tools/assets/ui/UiCommand.h"
 #include "tools/assets/ui/UiSprites.h"
@@ -85,21 +86,28 @@ TEST(UiSpritesTest, GeneratingAgainGivesTheCommittedFiles) {
 
 TEST(UiSpritesTest, EverySpriteAScreenOrPrefabNamesIsCommitted) {
     const auto referenced = ReferencedSprites(kAssets);
-    EXPECT_GE(referenced.size(), Sprites().size()) << "the screens no longer name the painted sprites";
     const auto missing = MissingSprites(kAssets);
     EXPECT_TRUE(missing.empty()) << "no PNG for " << testing::PrintToString(missing);
 
     // Names set from the game's code: a "UI/<Name>" literal is a layout or a sprite.
+    std::set<std::string> named;
+    for (const auto& [name, file] : referenced) named.insert(name);
     const std::regex literal("\"UI/([A-Za-z0-9_]+)\"");
     for (const auto& e : fs::recursive_directory_iterator(fs::path(SLINGFALL_SOURCE_DIR) / "game")) {
         if (!e.is_regular_file()) continue;
         const std::string text = ReadAll(e.path());
         for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m) {
             const std::string name = (*m)[1];
+            named.insert("UI/" + name);
             EXPECT_TRUE(fs::exists(kAssets / "UI" / (name + ".png")) || fs::exists(kAssets / "UI" / (name + ".json")))
                 << e.path().string() << " names UI/" << name;
         }
     }
+    // And the other way round: nothing is painted that no screen shows.
+    std::vector<std::string> unused;
+    for (const auto& s : Sprites())
+        if (!named.contains("UI/" + s.name)) unused.push_back(s.name);
+    EXPECT_TRUE(unused.empty()) << "painted, but no layout, prefab or game code names UI/" << testing::PrintToString(unused);
 
     // The check itself: a new screen naming a sprite nobody painted, deep in its tree, is found.
     testing_support::TempDir dir;
@@ -147,6 +155,91 @@ TEST(UiSpritesTest, SpritesAreTransparentAtTheirBordersAndNoTwoAlike) {
             for (std::size_t k = 0; k < thumbs[i].size(); ++k) diff += std::abs(thumbs[i][k] - thumbs[j][k]);
             EXPECT_GT(diff / static_cast<float>(thumbs[i].size()), 0.04f) << Sprites()[i].name << " and " << Sprites()[j].name << " look alike";
         }
+}
+
+const ui_sprites::UiSprite* Find(const std::string& name) {
+    for (const auto& s : Sprites())
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+float Luma(const skins::Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+float Difference(const skins::Color& a, const skins::Color& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+// The HUD swaps these in one Image and sizes it from the sprite: each group must share a size,
+// or the picture jumps when it changes.
+TEST(UiSpritesTest, SpritesThatReplaceEachOtherShareTheirSize) {
+    const std::vector<std::vector<std::string>> groups = {
+        {"Point_NotPassed", "Point_Passed"},
+        {"Point_Diamond", "Point_Pixel"},
+        {"Complete_Ordinary", "Complete_Good", "Complete_Best"},
+    };
+    for (const auto& group : groups) {
+        const auto* first = Find(group[0]);
+        ASSERT_NE(first, nullptr) << group[0];
+        for (const auto& name : group) {
+            const auto* s = Find(name);
+            ASSERT_NE(s, nullptr) << name;
+            EXPECT_EQ(s->canvas.Width(), first->canvas.Width()) << name << " and " << group[0];
+            EXPECT_EQ(s->canvas.Height(), first->canvas.Height()) << name << " and " << group[0];
+        }
+    }
+    // The end of the strip stands out from the dots before it.
+    EXPECT_GT(Find("Point_Diamond")->canvas.Width(), Find("Point_NotPassed")->canvas.Width());
+}
+
+// A passed dot takes the place of one not passed: the same disc round it, so the strip stays
+// even, and a middle that differs at a glance.
+TEST(UiSpritesTest, PassedDotIsTheOpenDotWithItsMiddleFilled) {
+    const auto* passed = Find("Point_Passed");
+    const auto* open = Find("Point_NotPassed");
+    ASSERT_TRUE(passed && open);
+    ASSERT_EQ(passed->canvas.Width(), open->canvas.Width());
+    ASSERT_EQ(passed->canvas.Height(), open->canvas.Height());
+    const engine::Vector2 mid(64, 62);  // the disc's centre, a little above the shadow
+    float rim = 0, middle = 0;
+    int middlePixels = 0;
+    for (int y = 0; y < open->canvas.Height(); ++y)
+        for (int x = 0; x < open->canvas.Width(); ++x) {
+            const float d = glm::length(engine::Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - mid);
+            const float diff = Difference(passed->canvas.At(x, y), open->canvas.At(x, y));
+            if (d > 34) {
+                rim = std::max(rim, diff);
+            } else if (d < 20) {
+                middle += diff;
+                ++middlePixels;
+            }
+        }
+    EXPECT_LT(rim, 0.01f) << "the passed dot's disc is not the open dot's";
+    EXPECT_GT(middle / static_cast<float>(middlePixels), 0.25f) << "the passed dot hardly differs from the open one";
+}
+
+// The rating's white, dark-outlined text is laid over the middle of each banner: there the band
+// must be opaque, light and plain (no star, sparkle, crown or stitch under the letters).
+TEST(UiSpritesTest, RatingBannersKeepTheMiddleOfTheirBandFreeForTheText) {
+    for (const char* name : {"Complete_Ordinary", "Complete_Good", "Complete_Best"}) {
+        SCOPED_TRACE(name);
+        const auto* s = Find(name);
+        ASSERT_NE(s, nullptr);
+        const auto& c = s->canvas;
+        ASSERT_EQ(c.Width(), 512);
+        ASSERT_EQ(c.Height(), 176);
+        // Where the letters of "太棒了!" (96 units in the 640 x 220 rect) fall.
+        float darkest = 1, step = 0, clearest = 1;
+        for (int y = 56; y < 112; ++y)
+            for (int x = 150; x < 362; ++x) {
+                const auto px = c.At(x, y);
+                clearest = std::min(clearest, px.a);
+                darkest = std::min(darkest, Luma(px));
+                step = std::max({step, Difference(px, c.At(x + 1, y)), Difference(px, c.At(x, y + 1))});
+            }
+        EXPECT_GT(clearest, 0.99f) << "the band does not cover the text's field";
+        EXPECT_GT(darkest, 0.6f) << "a dark patch under the white text";
+        EXPECT_LT(step, 0.04f) << "an edge drawn where the text goes";
+    }
 }
 
 TEST(UiSpritesTest, WritingTwiceRewritesNothing) {

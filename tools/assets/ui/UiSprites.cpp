@@ -201,6 +201,130 @@ Canvas PointNotPassed() {
 
 // ---- Pictures ------------------------------------------------------------------------------
 
+// Draws `src` over `dst` with its top left corner at (x, y).
+void Stamp(Canvas& dst, const Canvas& src, int x, int y) {
+    for (int py = 0; py < src.Height(); ++py)
+        for (int px = 0; px < src.Width(); ++px) {
+            const Color col = src.At(px, py);
+            if (col.a > 0) dst.Blend(x + px, y + py, col, 1);
+        }
+}
+
+// The progress bar's dot for a level passed: Point_NotPassed's disc with its socket filled by a
+// bright core and a check mark. Drawn untinted.
+Canvas PointPassed() {
+    Canvas c(128, 128);
+    const Vector2 mid(64, 62);
+    c.Glow([&](Vector2 p) { return SdCircle(p, mid + Vector2(0, 4), 48); }, 7, Hex(kInk, 0.35f));
+    c.Fill([&](Vector2 p) { return SdCircle(p, mid, 50); }, Hex(kInk, 0.55f));
+    c.Fill([&](Vector2 p) { return SdCircle(p, mid, 47); }, [&](Vector2 p) { return VerticalGradient(p, 15, 110, Hex(0xffffff), Hex(0xdfe3ea)); });
+    // The core, the orange of the level being played, standing a little proud of the socket.
+    c.Fill([&](Vector2 p) { return SdCircle(p, mid, 30); }, Hex(kInk, 0.8f));
+    c.Fill([&](Vector2 p) { return SdCircle(p, mid, 27); }, [&](Vector2 p) { return VerticalGradient(p, 35, 89, Hex(0xffc27a), Hex(0xf06a1c)); });
+    c.Fill([&](Vector2 p) { return std::max(SdCircle(p, mid, 24), SdEllipse(p, mid + Vector2(-4, -13), {17, 9})); }, Hex(0xffffff, 0.35f));
+    const std::vector<Vector2> tick = {{50, 62}, {60, 72}, {78, 52}};
+    c.Fill([&](Vector2 p) { return SdStroke(p, tick, 9); }, Hex(kInk, 0.75f));
+    c.Fill([&](Vector2 p) { return SdStroke(p, tick, 6); }, Hex(0xffffff));
+    c.Fill([&](Vector2 p) { return SdEllipse(p, mid + Vector2(-14, -30), {16, 7}); }, Hex(0xffffff, 0.8f));
+    return c;
+}
+
+// The badge at the end of the progress bar: a white-rimmed disc round a coloured field, larger
+// than the dots (184 x 184 for 100 x 100, the dots' scale).
+void EndPointBadge(Canvas& c, const Color& fieldTop, const Color& fieldLow) {
+    const Vector2 mid(92, 89);
+    Silhouette(c, [=](Vector2 p) { return SdCircle(p, mid, 72); });
+    c.Fill([=](Vector2 p) { return SdCircle(p, mid, 72); }, [](Vector2 p) { return VerticalGradient(p, 17, 161, Hex(0xffffff), Hex(0xd5dbe6)); });
+    c.Fill([=](Vector2 p) { return SdCircle(p, mid, 59); }, Hex(kInk));
+    const Sdf field = [=](Vector2 p) { return SdCircle(p, mid, 56); };
+    c.Fill(field, [=](Vector2 p) { return VerticalGradient(p, 33, 145, fieldTop, fieldLow); });
+    // Rays from the middle, every other wedge a little lighter.
+    c.Fill([=](Vector2 p) {
+        const Vector2 d = p - mid;
+        const float turn = std::atan2(d.y, d.x) / (2 * kPi) * 12 + 12.25f;
+        const float wedge = (std::abs(std::fmod(turn, 1.0f) - 0.5f) - 0.25f) * glm::length(d) * 0.5f;
+        return std::max(field(p), wedge);
+    }, Hex(0xffffff, 0.12f));
+}
+
+// The shine across the top of an end badge, over whatever it shows.
+void EndPointShine(Canvas& c) {
+    c.Fill([](Vector2 p) { return std::max(SdCircle(p, {92, 89}, 70), SdEllipse(p, {70, 36}, {30, 11})); }, Hex(0xffffff, 0.75f));
+}
+
+// The end of a big level that closes with a diamond bonus level: the currency's diamond on a
+// deep blue badge.
+Canvas PointDiamond() {
+    Canvas c(184, 184);
+    EndPointBadge(c, Hex(0x5a8cff), Hex(0x2a3aa8));
+    // The skins' diamond, 112 pixels: its point sits a little below the badge's middle.
+    Stamp(c, skins::DiamondIcon(112), 36, 28);
+    Sparkle(c, {134, 58}, 9, Hex(0xffffff));
+    Sparkle(c, {52, 122}, 7, Hex(0xffffff));
+    EndPointShine(c);
+    return c;
+}
+
+// The end of a boss level: a horned, frowning pixel-art face, block by block, on a purple badge.
+Canvas PointPixel() {
+    Canvas c(184, 184);
+    EndPointBadge(c, Hex(0xb27dff), Hex(0x5a2bb8));
+    // H horn, G skin, W white, K ink, M mouth, T tooth.
+    static constexpr const char* kFace[] = {
+        "H........H",
+        "HH......HH",
+        ".HHGGGGHH.",
+        ".GGGGGGGG.",
+        "GKGGGGGGKG",
+        "GGKKGGKKGG",
+        "GWWKGGKWWG",
+        "GWWKGGKWWG",
+        "GGGGGGGGGG",
+        "GMTMMMMTMG",
+        "GMMMMMMMMG",
+        ".GGGGGGGG.",
+    };
+    constexpr int kCols = 10, kRows = 12;
+    constexpr float kCell = 8;
+    const Vector2 origin(92 - kCols * kCell / 2, 90 - kRows * kCell / 2);
+    auto cellBox = [&](int x, int y, Vector2 p) {
+        const Vector2 at = origin + Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) * kCell;
+        return SdBox(p, at, {kCell / 2, kCell / 2});
+    };
+    auto face = [&](Vector2 p) {
+        float d = 1e9f;
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kCols; ++x)
+                if (kFace[y][x] != '.') d = std::min(d, cellBox(x, y, p));
+        return d;
+    };
+    c.Glow([&](Vector2 p) { return face(p - Vector2(0, 3)); }, 6, Hex(kInk, 0.35f));
+    c.Fill([&](Vector2 p) { return face(p) - 4; }, Hex(kInk));
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kCols; ++x) {
+            Color base;
+            switch (kFace[y][x]) {
+                case 'H': base = Hex(0xffe9a8); break;
+                case 'G': base = Mix(Hex(0x9cec5e), Hex(0x4cb043), static_cast<float>(y) / (kRows - 1)); break;
+                case 'W': base = Hex(0xffffff); break;
+                case 'K': base = Hex(kInk); break;
+                case 'M': base = Hex(0x6e1836); break;
+                case 'T': base = Hex(0xfffbf0); break;
+                default: continue;
+            }
+            // Each pixel a little block, lit from the upper left.
+            const Vector2 at = origin + Vector2(static_cast<float>(x), static_cast<float>(y)) * kCell;
+            c.Fill([&](Vector2 p) { return cellBox(x, y, p); }, [&](Vector2 p) {
+                const Vector2 q = (p - at) / kCell;
+                if (q.x < 0.15f || q.y < 0.15f) return Mix(base, Hex(0xffffff), 0.22f);
+                if (q.x > 0.85f || q.y > 0.85f) return Mix(base, Hex(kInk), 0.12f);
+                return base;
+            });
+        }
+    EndPointShine(c);
+    return c;
+}
+
 Canvas IconBall() {
     Canvas c(128, 128);
     const Vector2 mid(64, 62);
@@ -319,20 +443,54 @@ Canvas IconLuckyBox() {
     return c;
 }
 
-// The banner the "well done" text sits on: a ribbon with folded ends.
-Canvas CompleteGood() {
-    // Drawn 640 x 220.
-    Canvas c(512, 176);
-    const std::vector<Vector2> leftTail = {{14, 60}, {94, 60}, {94, 154}, {14, 154}, {40, 107}};
-    std::vector<Vector2> rightTail;
-    for (const Vector2 v : leftTail) rightTail.push_back({512 - v.x, v.y});
-    auto band = [](Vector2 p) { return SdBox(p, {256, 82}, {196, 52}, 10); };
-    auto tails = [&](Vector2 p) { return std::min(SdPolygon(p, leftTail), SdPolygon(p, rightTail)) - 2; };
-    Silhouette(c, [&](Vector2 p) { return std::min(band(p), tails(p)); });
-    c.Fill(tails, [](Vector2 p) { return VerticalGradient(p, 60, 154, Hex(0xf6c48c), Hex(0xd98e4c)); });
+// The level-complete banners' shape: a band the rating's text sits on (its middle kept free of
+// decoration), with two tails folded under its ends. Drawn 640 x 220 on 512 x 176.
+class Ribbon {
+public:
+    Ribbon() {
+        for (const Vector2 v : _leftTail) _rightTail.push_back({512 - v.x, v.y});
+    }
+    static float Band(Vector2 p) { return SdBox(p, {256, 82}, {196, 52}, 10); }
+    float Tails(Vector2 p) const { return std::min(SdPolygon(p, _leftTail), SdPolygon(p, _rightTail)) - 2; }
+    float Whole(Vector2 p) const { return std::min(Band(p), Tails(p)); }
     // The folds, where the band turns under to the tails.
-    c.Fill([](Vector2 p) { return SdPolygon(p, {{60, 134}, {96, 134}, {96, 156}}); }, Hex(0x9c5a26));
-    c.Fill([](Vector2 p) { return SdPolygon(p, {{452, 134}, {416, 134}, {416, 156}}); }, Hex(0x9c5a26));
+    static void Folds(Canvas& c, const Color& color) {
+        c.Fill([](Vector2 p) { return SdPolygon(p, {{60, 134}, {96, 134}, {96, 156}}); }, color);
+        c.Fill([](Vector2 p) { return SdPolygon(p, {{452, 134}, {416, 134}, {416, 156}}); }, color);
+    }
+
+private:
+    std::vector<Vector2> _leftTail = {{14, 60}, {94, 60}, {94, 154}, {14, 154}, {40, 107}};
+    std::vector<Vector2> _rightTail;
+};
+
+// A five-pointed star on a banner: an ink rim round a gold star.
+void BannerStar(Canvas& c, Vector2 at, float outer, float inner) {
+    c.Fill([&](Vector2 p) { return SdPolygon(p, StarPoints(at, outer, inner, 5)) - 3; }, Hex(kInk));
+    c.Fill([&](Vector2 p) { return SdPolygon(p, StarPoints(at, outer, inner, 5)) - 1; }, Hex(0xffd23f));
+}
+
+// The plainest rating: the ribbon in cool blues, no stars, no stitching.
+Canvas CompleteOrdinary() {
+    Canvas c(512, 176);
+    const Ribbon r;
+    Silhouette(c, [&](Vector2 p) { return r.Whole(p); });
+    c.Fill([&](Vector2 p) { return r.Tails(p); }, [](Vector2 p) { return VerticalGradient(p, 60, 154, Hex(0xb4cdea), Hex(0x7b9cc8)); });
+    Ribbon::Folds(c, Hex(0x4d6b99));
+    c.Fill(Ribbon::Band, [](Vector2 p) { return VerticalGradient(p, 30, 134, Hex(0xfbfdff), Hex(0xdce8f6)); });
+    c.Fill([&](Vector2 p) { return std::max(Ribbon::Band(p) + 6, std::abs(p.y - 46) - 10); }, Hex(0xffffff, 0.6f));
+    c.Fill([&](Vector2 p) { return std::max(Ribbon::Band(p), 122 - p.y); }, Hex(0xa6bddc, 0.7f));
+    return c;
+}
+
+// The banner the "well done" text sits on: a warm ribbon with stitched edges and two stars.
+Canvas CompleteGood() {
+    Canvas c(512, 176);
+    const Ribbon r;
+    Silhouette(c, [&](Vector2 p) { return r.Whole(p); });
+    c.Fill([&](Vector2 p) { return r.Tails(p); }, [](Vector2 p) { return VerticalGradient(p, 60, 154, Hex(0xf6c48c), Hex(0xd98e4c)); });
+    Ribbon::Folds(c, Hex(0x9c5a26));
+    auto band = Ribbon::Band;
     c.Fill(band, [](Vector2 p) { return VerticalGradient(p, 30, 134, Hex(0xfffdf8), Hex(0xffe2bd)); });
     c.Fill([&](Vector2 p) { return std::max(band(p) + 6, std::abs(p.y - 46) - 10); }, Hex(0xffffff, 0.6f));
     c.Fill([&](Vector2 p) { return std::max(band(p), 122 - p.y); }, Hex(0xe6a868, 0.7f));
@@ -341,12 +499,68 @@ Canvas CompleteGood() {
         const float dash = std::abs(std::fmod(p.x + 1000, 18.0f) - 9) - 5;
         return std::max(std::abs(band(p) + 9) - 1.4f, dash);
     }, Hex(0xd9965a, 0.9f));
-    for (const float x : {86.0f, 426.0f}) {
-        c.Fill([&](Vector2 p) { return SdPolygon(p, StarPoints({x, 82}, 17, 8, 5)) - 3; }, Hex(kInk));
-        c.Fill([&](Vector2 p) { return SdPolygon(p, StarPoints({x, 82}, 17, 8, 5)) - 1; }, Hex(0xffd23f));
-    }
+    for (const float x : {86.0f, 426.0f}) BannerStar(c, {x, 82}, 17, 8);
     Sparkle(c, {140, 44}, 9, Hex(0xffffff));
     Sparkle(c, {380, 118}, 7, Hex(0xffffff));
+    return c;
+}
+
+// The best rating: a golden band in a gold frame on crimson tails, a crown on top, big stars at
+// its ends and sparkles all round.
+Canvas CompleteBest() {
+    Canvas c(512, 176);
+    const Ribbon r;
+    // The crown stands on the band's top edge, clear of the text below it.
+    const std::vector<Vector2> crown = {{212, 48}, {202, 22}, {231, 35}, {256, 15}, {281, 35}, {310, 22}, {300, 48}};
+    const std::vector<Vector2> tips = {{202, 22}, {256, 16}, {310, 22}};
+    auto crownShape = [&](Vector2 p) {
+        float d = SdPolygon(p, crown) - 2;
+        for (const Vector2 t : tips) d = std::min(d, SdCircle(p, t, 5));
+        return d;
+    };
+    auto whole = [&](Vector2 p) { return std::min(r.Whole(p), crownShape(p)); };
+    c.Glow(whole, 12, Hex(0xffd54a, 0.5f));
+    Silhouette(c, whole);
+    c.Fill([&](Vector2 p) { return r.Tails(p); }, [](Vector2 p) { return VerticalGradient(p, 60, 154, Hex(0xff6b78), Hex(0xb3173a)); });
+    Ribbon::Folds(c, Hex(0x6e0d22));
+    // Gold edging along the tails.
+    c.Outline([&](Vector2 p) { return r.Tails(p) + 5; }, 2.5f, Hex(0xffd86b, 0.9f));
+    auto band = Ribbon::Band;
+    const Color goldTop = Hex(0xfff0a0), goldLow = Hex(0xd88f12);
+    c.Fill(band, [&](Vector2 p) { return VerticalGradient(p, 30, 134, goldTop, goldLow); });
+    c.Outline([&](Vector2 p) { return band(p) + 7; }, 2, Hex(kInk, 0.45f));
+    c.Fill([&](Vector2 p) { return band(p) + 8; }, [](Vector2 p) { return VerticalGradient(p, 38, 126, Hex(0xfffbe6), Hex(0xffd870)); });
+    c.Fill([&](Vector2 p) { return std::max(band(p) + 10, std::abs(p.y - 46) - 10); }, Hex(0xffffff, 0.55f));
+    c.Fill([&](Vector2 p) { return std::max(band(p) + 8, 118 - p.y); }, Hex(0xf0b030, 0.6f));
+    // Gold studs along the frame.
+    for (int i = 0; i < 15; ++i) {
+        const float x = 96 + 23 * static_cast<float>(i);
+        c.Fill([&](Vector2 p) { return SdCircle(p, {x, 130}, 1.8f); }, Hex(0xfff6c8));
+        if (x < 198 || x > 314) c.Fill([&](Vector2 p) { return SdCircle(p, {x, 34}, 1.8f); }, Hex(0xfff6c8));  // not under the crown
+    }
+    // The crown: gold, a red gem in its middle, pearls on its tips.
+    c.Fill(crownShape, [&](Vector2 p) { return VerticalGradient(p, 12, 48, goldTop, goldLow); });
+    c.Fill([](Vector2 p) { return SdBox(p, {256, 43}, {43, 4}, 2); }, Hex(0xc47a0c));
+    for (const Vector2 t : tips) {
+        c.Fill([&](Vector2 p) { return SdCircle(p, t, 5) - 1.5f; }, Hex(kInk));
+        c.Fill([&](Vector2 p) { return SdCircle(p, t, 5); }, [&](Vector2 p) { return VerticalGradient(p, t.y - 5, t.y + 5, Hex(0xffffff), Hex(0xffe08a)); });
+    }
+    const std::vector<Vector2> gem = {{256, 26}, {264, 33}, {256, 40}, {248, 33}};
+    c.Fill([&](Vector2 p) { return SdPolygon(p, gem) - 2; }, Hex(kInk));
+    c.Fill([&](Vector2 p) { return SdPolygon(p, gem); }, Hex(0xff3b5c));
+    c.Fill([](Vector2 p) { return SdCircle(p, {254, 31}, 2); }, Hex(0xffffff, 0.9f));
+    for (const float x : {86.0f, 426.0f}) {
+        BannerStar(c, {x, 83}, 24, 11);
+        c.Fill([&](Vector2 p) { return SdTurnedEllipse(p, {x - 6, 75}, {5, 2.5f}, -30); }, Hex(0xffffff, 0.85f));
+    }
+    // Sparkles: white on the band, gold where they stand on the pale field round it.
+    Sparkle(c, {130, 50}, 8, Hex(0xffffff));
+    Sparkle(c, {388, 116}, 9, Hex(0xffffff));
+    Sparkle(c, {470, 150}, 8, Hex(0xfff3b0));
+    Sparkle(c, {180, 22}, 9, Hex(0xffc53a));
+    Sparkle(c, {334, 20}, 8, Hex(0xffc53a));
+    Sparkle(c, {36, 44}, 9, Hex(0xffc53a));
+    Sparkle(c, {478, 42}, 7, Hex(0xffc53a));
     return c;
 }
 
@@ -445,7 +659,9 @@ std::vector<UiSprite> MakeUiSprites() {
     auto add = [&](const char* name, Canvas c) { out.push_back({name, std::move(c)}); };
     add("ChaLv_Icon", ChaLvIcon());
     add("Chest_Closed", ChestClosed());
+    add("Complete_Best", CompleteBest());
     add("Complete_Good", CompleteGood());
+    add("Complete_Ordinary", CompleteOrdinary());
     add("Eff_Confetti", EffConfetti());
     add("Icon_Ball", IconBall());
     add("Icon_Diamond", IconDiamond());
@@ -459,7 +675,10 @@ std::vector<UiSprite> MakeUiSprites() {
     add("Icon_Star", IconStar());
     add("Icon_Vibrate", IconVibrate());
     add("Icon_Video", IconVideo());
+    add("Point_Diamond", PointDiamond());
     add("Point_NotPassed", PointNotPassed());
+    add("Point_Passed", PointPassed());
+    add("Point_Pixel", PointPixel());
     std::sort(out.begin(), out.end(), [](const UiSprite& a, const UiSprite& b) { return a.name < b.name; });
     return out;
 }

@@ -6,8 +6,9 @@
 //   Icon_Video, Point_NotPassed): white with a dark rim and a soft drop shadow, so the Image
 //   colour that multiplies them gives their hue and they read on any button colour.
 // - Pictures that stand alone (the ball, diamond, key, star, chest, lucky box, the challenge
-//   badge, the level-complete banner, the confetti): full colour with the dark ink outline of
-//   the other generated icons, meant to be drawn untinted (a white Image colour).
+//   badge, the level-complete banners, the confetti, the progress bar's passed dot and its end
+//   badges): full colour with the dark ink outline of the other generated icons, meant to be
+//   drawn untinted (a white Image colour).
 //
 // Every sprite is transparent around its edge. A pure function: the same pixels on every run.
 
