@@ -108,8 +108,8 @@ void GameUI::BindWidgets(engine::WidgetBinder& b) {
     b.Bind("Img_Complete", Img_Complete, "Image");
     b.Bind("Txt_Complete", Txt_Complete, "Text");
     b.Bind("Btn_More", Btn_More, "Button");
-    for (std::size_t i = 0; i < CompleteImg.size(); ++i)
-        if (CompleteImg[i].empty()) b.Error("CompleteImg", "three rating pictures are needed (ordinary, good, best)");
+    for (const std::string& img : CompleteImg)
+        if (img.empty()) b.Error("CompleteImg", "three rating pictures are needed (ordinary, good, best)");
 }
 
 // --- screen -------------------------------------------------------------------------------

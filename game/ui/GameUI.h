@@ -59,8 +59,8 @@ public:
     engine::ObjectRef<engine::Text> Txt_ResetCount, Txt_SkinCount, Txt_LineTimer, Txt_Complete;
     engine::ObjectRef<engine::Animator> SkillBtnAnim;
     engine::ObjectRef<GameUI_ProgressObj> ProgressObj;
-    // Rating pictures: 0 ordinary, 1 good, 2 best (sprite names, from the layout).
-    std::array<std::string, 3> CompleteImg;
+    // Rating pictures: 0 ordinary, 1 good, 2 best (sprite names; the layout may name others).
+    std::array<std::string, 3> CompleteImg = {"UI/Complete_Ordinary", "UI/Complete_Good", "UI/Complete_Best"};
     // The words on the banner for each rating.
     std::array<std::string, 3> CompleteTxt;
 
