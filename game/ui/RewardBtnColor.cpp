@@ -6,6 +6,7 @@
 void RewardBtnColor::Awake() {
     Btn = GetComponent<engine::Button>();
     BtnImage = GetComponent<engine::Image>();
+    if (const engine::Image* img = BtnImage.Get()) _readyColor = img->GetColor();
 }
 
 void RewardBtnColor::SetColor() {
@@ -13,5 +14,6 @@ void RewardBtnColor::SetColor() {
     if (!img) return;
     AdController* ads = AdController::Instance();
     const bool ready = ads && ads->IsIncentivizedAdReady(AwardAdType::skip);
-    img->SetColor(ready ? kReady : kNotReady);
+    const engine::Color tint = ready ? kReady : kNotReady;
+    img->SetColor({_readyColor.r * tint.r, _readyColor.g * tint.g, _readyColor.b * tint.b, _readyColor.a * tint.a});
 }

@@ -1,7 +1,8 @@
 #pragma once
-// RewardBtnColor: on a rewarded-video button, tints the button's image white when a video is
-// ready for the "skip" placement and grey when not, each time the button becomes active (not
-// while it stays active).
+// RewardBtnColor: on a rewarded-video button, shows the button's image in its own colour when a
+// video is ready for the "skip" placement and greyed (each channel halved) when not, each time
+// the button becomes active (not while it stays active). The layout's colour is the "ready" one:
+// our buttons are coloured shapes, not white sprites, so the tint multiplies it.
 //
 // Readiness is the host's answer to "isReadyRewardVideo" until the advertising controller
 // lands and answers for the placement.
@@ -23,4 +24,7 @@ public:
     void Awake() override;
     void OnEnable() override { SetColor(); }
     void SetColor();
+
+private:
+    engine::Color _readyColor = kReady;  // the image's colour as laid out
 };
