@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include "engine/Engine.h"
+#include "engine/app/SdlInput.h"
 #include "engine/render/GlRenderer.h"
 
 #include <SDL.h>
@@ -148,48 +149,28 @@ void App::PumpEvents() {
     SDL_Event e;
     auto* win = static_cast<SDL_Window*>(_window);
     Input& in = _engine.GetInput();
-    // Window coordinates to drawable pixels (high-DPI screens have more pixels than points).
-    int ww = 1, wh = 1, dw = 1, dh = 1;
-    SDL_GetWindowSize(win, &ww, &wh);
-    SDL_GL_GetDrawableSize(win, &dw, &dh);
-    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
-    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+    // Window points to drawable pixels (high-DPI screens have more pixels than points).
+    const auto measure = [win] {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(win, &ww, &wh);
+        SDL_GL_GetDrawableSize(win, &dw, &dh);
+        return SdlPointerScale{static_cast<float>(dw) / static_cast<float>(std::max(ww, 1)),
+                               static_cast<float>(dh) / static_cast<float>(std::max(wh, 1)), static_cast<float>(dw),
+                               static_cast<float>(dh)};
+    };
+    SdlPointerScale scale = measure();
     while (SDL_PollEvent(&e)) {
+        if (QueueSdlInput(e, in, scale)) continue;
         switch (e.type) {
             case SDL_QUIT: _engine.RequestQuit(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    SDL_GL_GetDrawableSize(win, &dw, &dh);
+                    scale = measure();
+                    const int dw = static_cast<int>(scale.drawableWidth), dh = static_cast<int>(scale.drawableHeight);
                     in.SetScreenSize(dw, dh);
                     _engine.GetRenderer().SetOutputSize(dw, dh);
                 }
                 break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.QueueBack();
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    in.QueuePointer(PointerAction::Down, in.FromTopLeft(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.state & SDL_BUTTON_LMASK)
-                    in.QueuePointer(PointerAction::Move, in.FromTopLeft(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    in.QueuePointer(PointerAction::Up, in.FromTopLeft(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Touch positions are 0..1 of the window, top-left origin; only the first finger.
-                if (e.tfinger.fingerId != 0 && e.type != SDL_FINGERUP) break;
-                const auto action = e.type == SDL_FINGERDOWN ? PointerAction::Down
-                                    : e.type == SDL_FINGERUP ? PointerAction::Up
-                                                             : PointerAction::Move;
-                in.QueuePointer(action, in.FromTopLeft(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)));
-                break;
-            }
             default: break;
         }
     }

@@ -1,9 +1,9 @@
 #pragma once
 // App: the desktop application. An SDL2 window (portrait 540 x 960 by default, resizable,
 // high-DPI aware, vsync) with an OpenGL 3.3 core context through libepoxy, or a GL ES 3.0
-// context with the same renderer (`gles`, or SLINGFALL_GLES=1). Mouse and touch go into
-// Input as the first touch (bottom-left positions), Escape is the back key, closing the
-// window quits. The real clock drives frames (variable frame time, clamped).
+// context with the same renderer (`gles`, or SLINGFALL_GLES=1). The mouse and every finger
+// go into Input (SdlInput), which follows the first touch; Escape is the back key, closing
+// the window quits. The real clock drives frames (variable frame time, clamped).
 //
 // After the first frame one line says where the start-up time went (shown on stderr whatever
 // the log filter when SLINGFALL_STARTUP_REPORT=1, with a line "first-frame-monotonic-ns N" of

@@ -13,17 +13,25 @@ void Input::BeginFrame() {
     _backQueued = false;
     for (const PointerEvent& e : _queue) {
         if (!math::IsFinite(e.position.x) || !math::IsFinite(e.position.y)) continue;
-        _position = e.position;
+        const bool tracked = _tracked && *_tracked == e.pointer;
         switch (e.action) {
             case PointerAction::Down:
-                if (!_held) _down = true;
-                _held = true;
+                // A second finger while the first is down is not a touch of its own.
+                if (_held) break;
+                _tracked = e.pointer;
+                _held = _down = true;
+                _position = e.position;
                 break;
             case PointerAction::Move:
+                // A mouse moving with no button down still says where the pointer is.
+                if (tracked || (!_held && e.pointer == kMousePointer)) _position = e.position;
                 break;
             case PointerAction::Up:
-                if (_held || _down) _up = true;
+                if (!tracked) break;
+                _position = e.position;
+                _up = true;
                 _held = false;
+                _tracked.reset();
                 break;
         }
     }

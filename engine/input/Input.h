@@ -1,7 +1,13 @@
 #pragma once
 // Input: the one door for pointer input. The platform (window, script, test) queues events;
 // the frame loop applies them at the start of each frame, and the game reads this frame's
-// state. Only the first touch is tracked; a mouse acts as that touch.
+// state.
+//
+// Only one pointer is followed, the first touch: the first pointer to go down while none is
+// down is tracked until it goes up, and only its moves and its lift count. Other fingers that
+// go down meanwhile are ignored from their down to their up, even when they outlast it (a
+// second finger lifted must never read as the first one's lift). The mouse and scripts act as
+// a pointer of their own id, `kMousePointer`, so they are that touch when they press first.
 //
 // Positions are screen pixels with the origin at the BOTTOM-left and y up (the convention of
 // the game's camera maths). Platforms that get top-left coordinates convert with
@@ -9,21 +15,35 @@
 
 #include "engine/math/Math.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace engine {
 
 enum class PointerAction { Down, Move, Up };
 
+// Who a pointer event comes from: a platform finger id, or kMousePointer.
+using PointerId = std::int64_t;
+// No finger has it: platforms hand out small or arbitrary ids, never this one.
+inline constexpr PointerId kMousePointer = std::numeric_limits<PointerId>::min();
+
 struct PointerEvent {
     PointerAction action = PointerAction::Down;
     Vector2 position{0, 0};
+    PointerId pointer = kMousePointer;
 };
 
 class Input {
 public:
     // --- platform side ---
-    void QueuePointer(PointerAction action, Vector2 position) { _queue.push_back({action, position}); }
+    // A mouse or scripted pointer event.
+    void QueuePointer(PointerAction action, Vector2 position) { QueuePointer(action, position, kMousePointer); }
+    // A pointer event of the given pointer (a touch screen's finger id).
+    void QueuePointer(PointerAction action, Vector2 position, PointerId pointer) {
+        _queue.push_back({action, position, pointer});
+    }
     void QueueBack() { _backQueued = true; }
     void SetScreenSize(int width, int height);
     Vector2 FromTopLeft(float x, float y) const { return {x, static_cast<float>(_height) - y}; }
@@ -39,6 +59,8 @@ public:
     Vector2 MousePosition() const { return _position; }
     // 1 while the first touch is down, else 0.
     int TouchCount() const { return _held ? 1 : 0; }
+    // The pointer followed as the first touch; nothing while none is down.
+    std::optional<PointerId> TrackedPointer() const { return _tracked; }
     // The back key (Escape on desktop) was pressed this frame.
     bool BackPressed() const { return _back; }
 
@@ -49,6 +71,7 @@ private:
     std::vector<PointerEvent> _queue;
     bool _backQueued = false;
     bool _down = false, _held = false, _up = false, _back = false;
+    std::optional<PointerId> _tracked;  // set exactly while _held
     Vector2 _position{0, 0};
     int _width = 1080, _height = 1920;
 };

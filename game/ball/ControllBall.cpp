@@ -11,6 +11,7 @@
 #include "game/ball/DrawLineMgr.h"
 #include "game/core/LevelManager.h"
 #include "game/platform/ScriptHooks.h"
+#include "game/platform/TraceFields.h"
 #include "game/ui/CommonFunction.h"
 
 #include <cmath>
@@ -35,6 +36,12 @@ void ControllBall::Awake() {
     }
     skinTrans = GetObject().Find("SKin");
     InstallScriptHook();
+    // What the finger is doing, frame by frame: a drag in progress and its strength.
+    engine::ObjectRef<ControllBall> self(this);
+    TraceFields::Instance().Register("aim", [self]() -> nlohmann::json {
+        if (!self) return nullptr;
+        return {{"touch", self->touchBall}, {"strength", self->touchBall ? self->forceDes : 0.0f}};
+    });
 }
 
 engine::Rigidbody* ControllBall::Body() {
@@ -96,12 +103,11 @@ const engine::Camera* ControllBall::MainCamera() const {
     return cam;
 }
 
-std::optional<engine::Vector3> ControllBall::PointerOnPlane(const engine::Vector3& planePoint) const {
-    engine::Engine& e = GetEngine();
+std::optional<engine::Vector3> ControllBall::ScreenPointOnPlane(engine::Vector2 screen, float planeY) const {
     const engine::Camera* cam = MainCamera();
     if (!cam) return std::nullopt;
-    const engine::Ray ray = cam->ScreenPointToRay(e.GetInput().MousePosition());
-    return CalcScreenToWorldPoint(ray, engine::math::kUp, planePoint);
+    const engine::Ray ray = cam->ScreenPointToRay(screen);
+    return CalcScreenToWorldPoint(ray, engine::math::kUp, {0, planeY, 0});
 }
 
 bool ControllBall::AimAllowed() const {
@@ -143,10 +149,13 @@ void ControllBall::Update() {
     // 3. A touch that starts on the UI is not an aim, not even when it moves onto the field.
     if (down && CommonFunction::IsTouchedGUIObjects()) return;
     const engine::Vector3 ball = GetObject().GetTransform().Position();
+    const engine::Vector2 pointer = input.MousePosition();
     // 4. Touch-down on the drag plane above the ball.
     if (down && !isControl) {
-        if (auto p = PointerOnPlane(ball + engine::Vector3{0, DragPlaneHeight, 0})) {
+        if (auto p = ScreenPointOnPlane(pointer, ball.y + DragPlaneHeight)) {
             downPos = *p;
+            _downScreen = pointer;
+            _dragPlaneY = ball.y + DragPlaneHeight;
             if (DrawDownPos* d = drawDownPos.Get()) d->SetPosition(downPos);
             touchBall = true;
             canAddForce = false;
@@ -154,7 +163,16 @@ void ControllBall::Update() {
     }
     // 5. The drag.
     if (touchBall) {
-        const engine::Vector3 c = PointerOnPlane(downPos).value_or(downPos);
+        // Both ends of the drag are measured through this frame's camera. The camera may move
+        // under a finger that is down (the glide to the play view after the menu's start tap,
+        // the glide to each new level): a touch-down point kept from an earlier frame's view
+        // would turn a finger that never moved into a drag, and a drag into the wrong one. So
+        // the touch-down is kept as the screen point it is, and its plane point follows the
+        // view; the marker stays under the finger. (Under a still camera this is the very
+        // point found at the touch-down, to the last bit.)
+        downPos = ScreenPointOnPlane(_downScreen, _dragPlaneY).value_or(downPos);
+        if (DrawDownPos* d = drawDownPos.Get()) d->SetPosition(downPos);
+        const engine::Vector3 c = ScreenPointOnPlane(pointer, downPos.y).value_or(downPos);
         forceDir = downPos - c;
         forceDir.y = 0;
         const float len = glm::length(forceDir);
@@ -254,7 +272,9 @@ void ControllBall::InstallScriptHook() {
         auto target = [self, press, dir, pull](float k) -> engine::Vector2 {
             const ControllBall* b = self.Get();
             if (!b || !b->touchBall) return press;
-            const auto p = b->WorldToDragScreenPoint(b->downPos - dir * (pull * k));
+            // The touch-down's plane point as the frame that takes this event will see it.
+            const engine::Vector3 down = b->ScreenPointOnPlane(b->_downScreen, b->_dragPlaneY).value_or(b->downPos);
+            const auto p = b->WorldToDragScreenPoint(down - dir * (pull * k));
             return p.value_or(press);
         };
         std::vector<ScriptHooks::ScriptedPointer> events;

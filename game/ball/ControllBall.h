@@ -1,11 +1,12 @@
 #pragma once
 // ControllBall: a one-finger drag turned into a shot, slingshot style. The finger goes down
 // anywhere not covered by the UI, the drag is measured on a horizontal plane 5 units above the
-// ball, and lifting the finger launches the ball away from the drag. While the finger is down
-// it drives the touch-down marker, the force band, the cursor circle behind the ball, the
-// squash of the skin and the predicted path. After the shot it holds the ball on that path:
-// each time the ball passes the next predicted bounce point it is placed exactly there and
-// turned into the predicted direction.
+// ball (both ends through the camera of the frame: a finger that stays still never drags, even
+// while the camera glides), and lifting the finger launches the ball away from the drag. While
+// the finger is down it drives the touch-down marker, the force band, the cursor circle behind
+// the ball, the squash of the skin and the predicted path. After the shot it holds the ball on
+// that path: each time the ball passes the next predicted bounce point it is placed exactly
+// there and turned into the predicted direction.
 //
 // Owns the shot flag `isControl`, which the ball and the level manager read.
 
@@ -85,7 +86,8 @@ private:
     void CancelAim();
     engine::Rigidbody* Body();
     ControlPlayer* Player();
-    std::optional<engine::Vector3> PointerOnPlane(const engine::Vector3& planePoint) const;
+    // Where the camera ray through a screen point meets the horizontal plane at height planeY.
+    std::optional<engine::Vector3> ScreenPointOnPlane(engine::Vector2 screen, float planeY) const;
     bool AimAllowed() const;
     void InstallScriptHook();
     // The main camera, looked up again only when the one found before is gone or off (the
@@ -103,7 +105,9 @@ private:
     engine::ObjectRef<DrawForce> drawForce;
     engine::ObjectRef<DrawForceCircle> drawForceCircle;
     engine::ObjectRef<DrawDownPos> drawDownPos;
-    engine::Vector3 downPos{0};
+    engine::Vector3 downPos{0};  // the touch-down's point on the drag plane, through this frame's camera
+    engine::Vector2 _downScreen{0, 0};  // the touch-down's screen point
+    float _dragPlaneY = 0;              // world height of the drag plane, from the touch-down
     engine::ObjectRef<engine::SceneObject> skinTrans;
     engine::Vector3 lastpos{0};
     bool getLastPos = false;

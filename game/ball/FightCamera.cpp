@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
+#include "game/platform/TraceFields.h"
 
 #include <algorithm>
 
@@ -22,6 +23,12 @@ void FightCamera::Awake() {
     GetTransform().SetPosition(FarPosition);
     FitFieldOfView();
     zOffset = NearPosition.z;
+    engine::ObjectRef<FightCamera> self(this);
+    TraceFields::Instance().Register("camera", [self]() -> nlohmann::json {
+        if (!self) return nullptr;
+        const engine::Vector3 p = self->GetTransform().Position();
+        return nlohmann::json::array({p.x, p.y, p.z});
+    });
 }
 
 void FightCamera::Update() {
