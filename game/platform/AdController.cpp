@@ -24,8 +24,7 @@ AdController::~AdController() {
         lm->OnNorLvSuccess.Unsubscribe(_norSuccessHandle);
         lm->OnLevelFailed.Unsubscribe(_failedHandle);
     }
-    if (engine::Engine::Current() && GameADManager::HasRecorded()) {
-        GameADManager* ads = GameADManager::instance();
+    if (GameADManager* ads = _ads.Get()) {
         ads->eventAwardVideoCallBack.Unsubscribe(_videoSuccessHandle);
         ads->eventAwardVideoFailed.Unsubscribe(_videoFailedHandle);
     }
@@ -40,8 +39,8 @@ void AdController::Initialize() {
     _successAdInterval = CommonFunction::GetInlandValue("adSuccessCountdown", 60);
     _failedCountToShow = CommonFunction::GetInlandValue("adFailedFrequency", 1);
     _forceShowAD = CommonFunction::GetInlandValue_Boolean("successPlus", false);
-    GameADManager* ads = GameADManager::instance();
-    if (ads) {
+    _ads = GameADManager::instance();
+    if (GameADManager* ads = _ads.Get()) {
         ads->Initialize();
         // Every video that ends without a reward ends its request (see the class comment).
         _videoFailedHandle = ads->eventAwardVideoFailed.Subscribe(this, &AdController::IncentivizedAdFailed);
@@ -67,7 +66,7 @@ void AdController::RegisterTraceFields() {
         if (!ad) return nullptr;
         nlohmann::json j;
         j["pending"] = ad->_pendingType ? nlohmann::json(std::string(ToString(*ad->_pendingType))) : nlohmann::json();
-        const GameADManager* ads = GameADManager::HasRecorded() ? GameADManager::instance() : nullptr;
+        const GameADManager* ads = ad->_ads.Get();
         j["showing"] = ads && ads->IsRewardVideoShowing() ? nlohmann::json(ads->curShowRewardVideoScene) : nlohmann::json();
         j["banner"] = ad->_showBanner;
         j["successReady"] = ad->_successAdCanShow;
@@ -138,7 +137,8 @@ bool AdController::ShowIncentivizedAd(IncentivizedCallback showedCallback, Award
         if (needTip) HintManager::AddHint(std::string(CommonString::GetStringByID(kAdNotReadyStringId)));
         return false;
     }
-    GameADManager* ads = GameADManager::instance();
+    if (!_ads) _ads = GameADManager::instance();
+    GameADManager* ads = _ads.Get();
     if (!ads) return false;
     _onIncentivizedAdCallback = std::move(showedCallback);
     _pendingType = type;
@@ -170,8 +170,7 @@ void AdController::IncentivizedAdFailed(std::string /*eventtype*/) {
 void AdController::ClearPending() {
     _pendingType.reset();
     if (_videoSuccessSubscribed) {
-        if (GameADManager* ads = GameADManager::HasRecorded() ? GameADManager::instance() : nullptr)
-            ads->eventAwardVideoCallBack.Unsubscribe(_videoSuccessHandle);
+        if (GameADManager* ads = _ads.Get()) ads->eventAwardVideoCallBack.Unsubscribe(_videoSuccessHandle);
         _videoSuccessSubscribed = false;
     }
 }

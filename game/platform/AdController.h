@@ -17,6 +17,7 @@
 #include "game/core/LevelID.h"
 #include "game/core/MonoSingleton.h"
 #include "game/platform/AwardAdType.h"
+#include "game/platform/GameADManager.h"
 #include "game/platform/InterstitialVideoAdType.h"
 
 #include <functional>
@@ -83,6 +84,7 @@ private:
     bool _showBanner = false;
     bool _initialized = false;
     engine::ObjectRef<LevelManager> _lvManager;
+    engine::ObjectRef<GameADManager> _ads;
     engine::EventHandle _norSuccessHandle, _failedHandle;
     engine::EventHandle _videoSuccessHandle, _videoFailedHandle;
     bool _videoSuccessSubscribed = false;

@@ -133,7 +133,8 @@ void GameUI::Open() {
     ShowFeatureButtons();
     // Once however often the screen opens (each revive opens it again).
     UnsubscribeOpenHandlers();
-    if (ControlPlayer* player = ControlPlayer::Instance())
+    _player = ControlPlayer::Instance();
+    if (ControlPlayer* player = _player.Get())
         _addForceHandle = player->OnAddForceEvnt.Subscribe(this, &GameUI::BallAddForce);
     _resetCountHandle = ResetCountManager::Instance().OnResetCountChange.Subscribe(this, &GameUI::SetResetCountTxt);
     _diamondHandle = PlayerData::Instance().OnDiamondChange.Subscribe(this, &GameUI::DiamondChange);
@@ -149,8 +150,7 @@ void GameUI::Close() { UnsubscribeOpenHandlers(); }
 void GameUI::UnsubscribeOpenHandlers() {
     if (!_openHandlers || !engine::Engine::Current()) return;
     _openHandlers = false;
-    if (ControlPlayer* player = ControlPlayer::HasInstance() ? ControlPlayer::Instance() : nullptr)
-        player->OnAddForceEvnt.Unsubscribe(_addForceHandle);
+    if (ControlPlayer* player = _player.Get()) player->OnAddForceEvnt.Unsubscribe(_addForceHandle);
     ResetCountManager::Instance().OnResetCountChange.Unsubscribe(_resetCountHandle);
     PlayerData::Instance().OnDiamondChange.Unsubscribe(_diamondHandle);
 }

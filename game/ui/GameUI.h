@@ -29,6 +29,7 @@
 #include <array>
 #include <string>
 
+class ControlPlayer;
 class GameUI_ProgressObj;
 class LevelManager;
 
@@ -100,6 +101,7 @@ private:
     static void SetShown(const engine::ObjectRef<engine::Button>& b, bool shown);
 
     engine::ObjectRef<LevelManager> _levelManager;
+    engine::ObjectRef<ControlPlayer> _player;
     engine::EventHandle _stateHandle, _newBallHandle, _completedHandle, _hitHandle;
     // Added by Open(), removed by Close().
     engine::EventHandle _addForceHandle, _diamondHandle, _resetCountHandle;
