@@ -495,6 +495,23 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 
 bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+std::optional<KeyValueStore::ValueType> KeyValueStore::TypeOf(std::string_view key) const {
+    const Value* value = Find(key);
+    if (!value) return std::nullopt;
+    if (std::holds_alternative<int32_t>(*value)) return ValueType::Int;
+    if (std::holds_alternative<float>(*value)) return ValueType::Float;
+    return ValueType::String;
+}
+
+std::string_view KeyValueStore::TypeName(ValueType type) {
+    switch (type) {
+        case ValueType::Int: return "int";
+        case ValueType::Float: return "float";
+        case ValueType::String: return "string";
+    }
+    return "?";
+}
+
 void KeyValueStore::DeleteKey(std::string_view key) {
     if (_connection) {
         sqlite3_stmt* remove = _connection->remove.get();
@@ -550,11 +567,11 @@ nlohmann::json KeyValueStore::ToJson() const {
     for (const auto& [key, value] : _cache) {
         nlohmann::json& item = out[ToValidUtf8(key)];
         if (const auto* i = std::get_if<int32_t>(&value)) {
-            item = {{"type", "int"}, {"value", *i}};
+            item = {{"type", TypeName(ValueType::Int)}, {"value", *i}};
         } else if (const auto* f = std::get_if<float>(&value)) {
-            item = {{"type", "float"}, {"value", ForJson(*f)}};
+            item = {{"type", TypeName(ValueType::Float)}, {"value", ForJson(*f)}};
         } else {
-            item = {{"type", "string"}, {"value", ToValidUtf8(std::get<std::string>(value))}};
+            item = {{"type", TypeName(ValueType::String)}, {"value", ToValidUtf8(std::get<std::string>(value))}};
         }
     }
     return out;

@@ -6,8 +6,8 @@
 // - All entries are cached in memory when the store opens, so Gets never touch the file.
 // - A failed write (disk full, read-only file) logs one error naming the key; the cache keeps the
 //   new value so play goes on, the file keeps the last value that was committed.
-// - Reading a key that holds another type answers the caller's default; setting a key with
-//   another type replaces it.
+// - Reading a key that holds another type answers the caller's default (TypeOf says what is
+//   there, for callers that must report it); setting a key with another type replaces it.
 // - Keys and strings may hold any bytes, NUL included.
 // - A store file that cannot be opened or is damaged is moved aside (never deleted), logged, and
 //   a fresh store starts from defaults.
@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,18 +62,24 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    // A missing key, or one holding another type, answers `defaultValue`.
+    enum class ValueType { Int, Float, String };
+
+    // A missing key, or one holding another type, answers `defaultValue` (TypeOf tells the
+    // two apart).
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
     bool HasKey(std::string_view key) const;
+    // The type of the value under `key`; nothing when the key is missing.
+    std::optional<ValueType> TypeOf(std::string_view key) const;
+    // "int", "float", "string": the names the JSON dump uses.
+    static std::string_view TypeName(ValueType type);
 
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Flushes the WAL into the main file (a checkpoint). Sets are already durable without it.
     void Save();
 
-    enum class ValueType { Int, Float, String };
     struct Entry {
         std::string key;
         ValueType type;

@@ -7,6 +7,7 @@
 
 #include "game/core/LevelID.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,12 @@ protected:
     // that no player can have reached (negative, or beyond LevelID::MaxFirID) is bad save data:
     // it is logged with the key and the value, and `defaultValue` is used instead.
     int ReadStoredFirID(std::string_view key, int defaultValue) const;
+    // The int stored under `key`, or `defaultValue` when there is none. The game stores only
+    // ints under its level keys, so a value of another type is bad save data, told in one
+    // error line naming the key, the type found and the value used instead: a float or a text
+    // holding a whole number that `acceptable` takes (any, when not given) is that number
+    // (nothing is lost), anything else gives `defaultValue`. Ints are answered as stored.
+    int ReadStoredInt(std::string_view key, int defaultValue, const std::function<bool(int)>& acceptable = {}) const;
 
     engine::Engine& _engine;
     LevelID _curLevelID;

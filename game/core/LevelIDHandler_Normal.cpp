@@ -35,7 +35,7 @@ void LevelIDHandler_Normal::Initialize() {
     // the player always had, and a player past the old end would skip ahead instead of
     // going on with the first added big level.
     if (!store.HasKey(Const::Keys::LocalMaxLv) && levelCount > 0) store.SetInt(Const::Keys::LocalMaxLv, levelCount);
-    _lMax = store.GetInt(Const::Keys::LocalMaxLv, levelCount);
+    _lMax = ReadStoredInt(Const::Keys::LocalMaxLv, levelCount, [](int v) { return v > 0; });
     if (_lMax <= 0 && levelCount > 0) {
         // Never written by the game (it stores the table's count, which is at least 1 once
         // levels exist): bad save data. Treat the progress as computed against this table.
@@ -43,7 +43,7 @@ void LevelIDHandler_Normal::Initialize() {
                                Const::Keys::LocalMaxLv, _lMax, levelCount);
         _lMax = levelCount;
     }
-    _lvOffset = store.GetInt(Const::Keys::LvOffset, 0);
+    _lvOffset = ReadStoredInt(Const::Keys::LvOffset, 0);
     _configMax = levelCount;
     SetCurLevelID(LevelID(ReadStoredFirID(Const::Keys::Level_Mode3, minLevel), 1));
     _reviveLife = param ? param->PlayerReviveLife : 0;

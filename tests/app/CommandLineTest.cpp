@@ -35,6 +35,28 @@ TEST(CommandLineTest, PrefsSetThenDumpRoundTripsThroughTheStore) {
     EXPECT_EQ(nlohmann::json::parse(again.out)["a"]["value"], 5);
 }
 
+// A level number stored with the wrong type plays on from what can be made of it, and says so
+// on stderr, naming the key.
+TEST(CommandLineTest, AStoredLevelOfTheWrongTypeIsToldAndPlayGoesOn) {
+    struct Case {
+        const char* set;
+        const char* line;
+        int level;  // Level_Mode3 after the run
+    };
+    for (const Case& c : {Case{"key_localMaxLv=float:3.5", "\"key_localMaxLv\" holds a float (3.5), not an int; using ", 0},
+                          Case{"Level_Mode3=string:abc", "\"Level_Mode3\" holds a string (\"abc\"), not an int; using 0", 0},
+                          Case{"Level_Mode3=float:2", "\"Level_Mode3\" holds a float (2), not an int; using 2", 2}}) {
+        SCOPED_TRACE(c.set);
+        TempDir dir;
+        auto r = RunSlingfall("--headless --frames 30 --data-dir " + (dir.Path() / "data").string() + " --prefs-set " + c.set +
+                                  " --prefs-dump",
+                              dir.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+        EXPECT_EQ(nlohmann::json::parse(r.out)["Level_Mode3"], (nlohmann::json{{"type", "int"}, {"value", c.level}}));
+    }
+}
+
 struct BadRun {
     const char* args;
     int exitCode;

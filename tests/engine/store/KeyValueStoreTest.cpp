@@ -104,6 +104,7 @@ std::vector<ValueCase> ValueCases() {
         Int("int min", I::min()),
         Int("int max", I::max()),
         Float("float half", 0.5f),
+        Float("float whole", 4.0f),  // must not come back from the file as an int
         Float("float negative zero", -0.0f),
         Float("float denormal", F::denorm_min()),
         Float("float max", F::max()),
@@ -136,6 +137,7 @@ void Set(KeyValueStore& store, const ValueCase& c) {
 void ExpectHolds(const KeyValueStore& store, const ValueCase& c) {
     SCOPED_TRACE("key '" + c.key.substr(0, 40) + "'");
     ASSERT_TRUE(store.HasKey(c.key));
+    EXPECT_EQ(store.TypeOf(c.key), c.type) << "the stored type is reported as it was set";
     const int32_t intDefault = -777;
     const float floatDefault = -7.5f;
     const std::string stringDefault = "default";
@@ -181,6 +183,7 @@ TEST_F(KeyValueStoreTest, MissingKeysAnswerTheDefault) {
     ASSERT_TRUE(store.Open(StorePath()));
     store.SetInt("present", 5);
     EXPECT_FALSE(store.HasKey("absent"));
+    EXPECT_EQ(store.TypeOf("absent"), std::nullopt);
     EXPECT_EQ(store.GetInt("absent", 9), 9);
     EXPECT_EQ(store.GetInt("absent"), 0);
     EXPECT_EQ(store.GetFloat("absent", 2.5f), 2.5f);

@@ -342,3 +342,60 @@ TEST(LevelIDHandlerShippedTest, TheShippedTablesServeTheFirstLevel) {
 }
 
 }  // namespace
+
+// A level key holding a float or a text (the game writes only ints there): one line names the
+// key, what was found and what is used; a whole number is kept, anything else resets as before.
+TEST_F(LevelIDHandlerTest, AStoredValueOfAnotherTypeIsNamedAndAWholeNumberIsKept) {
+    using VT = engine::KeyValueStore::ValueType;
+    struct Case {
+        const char* key;
+        VT type;
+        const char* value;  // the text, or the float's digits
+        LevelID normal;     // normal mode's current level (source in brackets of the line)
+        LevelID normalSource;
+        LevelID challenge;
+        const char* line;   // the one error line
+    };
+    // With Level_Mode3 = 3 unless the case sets it; 20 big levels; challenges from 1.
+    const Case cases[] = {
+        {"Level_Mode3", VT::Float, "3.5", {0, 1}, {0, 1}, {1, 1}, "\"Level_Mode3\" holds a float (3.5), not an int; using 0"},
+        {"Level_Mode3", VT::String, "abc", {0, 1}, {0, 1}, {1, 1}, "\"Level_Mode3\" holds a string (\"abc\"), not an int; using 0"},
+        {"Level_Mode3", VT::Float, "4", {4, 1}, {4, 1}, {1, 1}, "\"Level_Mode3\" holds a float (4), not an int; using 4"},
+        {"Level_Mode3", VT::String, "7", {7, 1}, {7, 1}, {1, 1}, "\"Level_Mode3\" holds a string (\"7\"), not an int; using 7"},
+        {"Level_Mode3", VT::Float, "-2", {0, 1}, {0, 1}, {1, 1}, "\"Level_Mode3\" holds a float (-2), not an int; using 0"},
+        {"key_localMaxLv", VT::Float, "3.5", {3, 1}, {3, 1}, {1, 1}, "\"key_localMaxLv\" holds a float (3.5), not an int; using 20"},
+        {"key_localMaxLv", VT::String, "0", {3, 1}, {3, 1}, {1, 1}, "\"key_localMaxLv\" holds a string (\"0\"), not an int; using 20"},
+        {"key_lvOffset", VT::String, "zz", {3, 1}, {3, 1}, {1, 1}, "\"key_lvOffset\" holds a string (\"zz\"), not an int; using 0"},
+        {"key_lvOffset", VT::Float, "2", {3, 1}, {5, 1}, {1, 1}, "\"key_lvOffset\" holds a float (2), not an int; using 2"},
+        {"Level_Challenge", VT::Float, "2.5", {3, 1}, {3, 1}, {1, 1}, "\"Level_Challenge\" holds a float (2.5), not an int; using 1"},
+        {"Level_Challenge", VT::String, "6", {3, 1}, {3, 1}, {6, 1}, "\"Level_Challenge\" holds a string (\"6\"), not an int; using 6"},
+        {"Level_Challenge", VT::String,
+         "0123456789012345678901234567890123456789\n\x01", {3, 1}, {3, 1}, {1, 1},
+         "\"Level_Challenge\" holds a string (\"01234567890123456789012345678901...\"), not an int; using 1"},
+    };
+    PutTables(BigLevels(20), Params{.ChaMinLevel = 1, .ChaLevelCount = 10});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        Start();
+        auto& store = Store();
+        store.DeleteAll();
+        store.SetInt(Const::Keys::LocalMaxLv, 20);
+        store.SetInt(Const::Keys::Level_Mode3, 3);
+        if (c.type == VT::Float) store.SetFloat(c.key, std::stof(c.value));
+        else store.SetString(c.key, c.value);
+
+        auto& normal = Normal();
+        auto& challenge = Challenge();
+        EXPECT_EQ(normal.CurLevelID(), c.normal);
+        EXPECT_EQ(normal.CurLvSourceID(), c.normalSource);
+        EXPECT_EQ(challenge.CurLevelID(), c.challenge);
+        std::vector<std::string> errors;
+        for (const auto& l : engine->GetLog().Lines())
+            if (l.level >= engine::LogLevel::Error) errors.push_back(l.text);
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find(c.line), std::string::npos) << errors[0];
+        // The level the player is at is stored as an int again.
+        EXPECT_EQ(store.TypeOf(Const::Keys::Level_Mode3), VT::Int);
+        EXPECT_EQ(store.GetInt(Const::Keys::Level_Mode3), c.normal.FirID);
+    }
+}
