@@ -948,6 +948,22 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, bool toScreen) {
         if (d.doubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         glBindVertexArray(g->vao);
+        // An outlined text: the glyphs in the outline colour, shifted round a circle in the
+        // text's plane, under the glyphs themselves.
+        if (d.text && d.text->outlineWidth > 0 && d.text->outlineColor.a > 0) {
+            constexpr int kSteps = 12;
+            const float r = d.text->outlineWidth * d.text->WorldPerPixel();
+            SetColor(p, "uColor", Mul(m.color, d.text->outlineColor));
+            for (int i = 0; i < kSteps; ++i) {
+                const float a = static_cast<float>(i) * 6.2831853f / kSteps;
+                SetMatrix(p, "uModel", d.model * glm::translate(Matrix4(1), Vector3(std::cos(a) * r, std::sin(a) * r, 0)));
+                glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+            }
+            calls += kSteps;
+            tris += static_cast<std::uint64_t>(g->count / 3) * kSteps;
+            SetMatrix(p, "uModel", d.model);
+            SetColor(p, "uColor", Mul(m.color, d.tint));
+        }
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++calls;
         tris += static_cast<std::uint64_t>(g->count / 3);

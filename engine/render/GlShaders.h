@@ -48,7 +48,7 @@ out vec4 fragColor;
 float ShadowAt(vec2 uv, float depth) {
     // GL ES has no clamp-to-border: outside the map is never in shadow.
     if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) return 0.0;
-    return texture(uShadowTex, uv).r < depth - 0.02 ? 1.0 : 0.0;
+    return texture(uShadowTex, uv).r < depth - 0.008 ? 1.0 : 0.0;
 }
 
 void main() {

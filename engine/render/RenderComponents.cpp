@@ -255,6 +255,8 @@ void RegisterRenderComponents(ComponentRegistry& r) {
         f.ReadPositive("CharacterSize", c.characterSize);
         f.Read("FontSize", c.fontSize);
         f.Read("Color", c.color);
+        f.Read("OutlineColor", c.outlineColor);
+        f.Read("OutlineWidth", c.outlineWidth);
     });
     (void)r.Register<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, PrefabFields& f) {
         ReadMaterial(c, f);

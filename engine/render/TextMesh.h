@@ -23,6 +23,10 @@ public:
     float characterSize = 1;
     int fontSize = 10;
     Color color = Color::White();
+    // A rim round every glyph, `outlineWidth` font pixels wide (0, or a clear colour: none),
+    // so the text reads on any ground.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
     TextAnchor anchor = TextAnchor::MiddleCenter;
 };
 

@@ -14,7 +14,8 @@ DrawDownPos* DrawDownPos::Init() {
     if (!e) return nullptr;
     engine::SceneObject* obj = e->GetScene().CreateObject("startPoint");
     auto* sprite = obj->AddComponent<engine::SpriteRenderer>();
-    sprite->color = engine::Color{1, 1, 1, 0.5f};
+    // The picture carries its own dark rim; at half strength it faded into the pale floor.
+    sprite->color = engine::Color{1, 1, 1, kAlpha};
     // A missing picture is not fatal: the marker draws as a plain translucent square.
     if (auto file = e->GetResources().Locate(SpritePath, {".png", ".jpg"}); !file) {
         e->GetLog().Error("DrawDownPos: sprite \"{}\" not found; the touch marker draws as a plain square", SpritePath);

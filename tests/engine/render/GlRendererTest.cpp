@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "tests/support/InChild.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -78,12 +80,13 @@ struct GlRun {
     }()};
     std::unique_ptr<engine::App> app;
     std::string error;
-    GlRun() {
+    explicit GlRun(const std::filesystem::path& font = {}) {
         engine.GetLog().SetSink({});
         engine::WindowOptions wo;
         wo.width = kWidth;
         wo.height = kHeight;
         wo.hidden = true;
+        wo.fontFile = font;
         auto a = engine::App::Create(engine, wo);
         if (a) app = std::move(a.Value());
         else error = a.Error();
@@ -185,6 +188,48 @@ TEST(GlRendererTest, AShadowPassAskedForDuringTheSetUpDrawsTheSceneAsItWasAsked)
         }
         if (darker < 100) return "the first frame shows no shadow (" + std::to_string(darker) + " darker pixels)";
         if (lighter > 0) return std::to_string(lighter) + " pixels are lighter with the shadow";
+        return "";
+    }));
+}
+
+// A 3D text with an outline: the rim shows round the glyphs in its own colour, and the glyphs
+// stay on top of it. Black text on a grey ground, with and without a white rim.
+TEST(GlRendererTest, AnOutlinedTextDrawsItsRimUnderTheGlyphs) {
+    const auto font = std::filesystem::path(SLINGFALL_SOURCE_DIR) / "assets/Fonts/wqy-microhei.ttc";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no font at " << font;
+    Expect(testing_support::InChild([font]() -> std::string {
+        GlRun run(font);
+        if (!run.app) return "skip: " + run.error;
+        engine::Scene& scene = run.engine.GetScene();
+        auto* camObj = scene.CreateObject("Main Camera");
+        camObj->SetTag("MainCamera");
+        auto* camera = camObj->AddComponent<engine::Camera>();
+        camera->clearFlags = engine::CameraClearFlags::SolidColor;
+        camera->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+        auto* textObj = scene.CreateObject("Number");
+        textObj->GetTransform().SetPosition({0, 0, 4});
+        auto* text = textObj->AddComponent<engine::TextMesh>();
+        text->text = "8";
+        text->fontSize = 64;
+        text->characterSize = 0.4f;  // lines 2.56 units high
+        text->color = {0, 0, 0, 1};
+        const auto count = [](const std::vector<std::uint8_t>& px, auto pred) {
+            std::size_t n = 0;
+            for (std::size_t i = 0; i < px.size(); i += 4) n += pred(px[i], px[i + 1], px[i + 2]) ? 1 : 0;
+            return n;
+        };
+        const auto dark = [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; };
+        const auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
+        const auto plain = run.Frame();
+        text->outlineColor = engine::Color::White();
+        text->outlineWidth = 4;
+        const auto outlined = run.Frame();
+        if (plain.empty() || outlined.size() != plain.size()) return "no frame read back";
+        const std::size_t glyph = count(plain, dark), rim = count(outlined, white), kept = count(outlined, dark);
+        if (glyph < 200) return "the plain text drew " + std::to_string(glyph) + " dark pixels";
+        if (count(plain, white) != 0) return "white pixels without an outline";
+        if (rim < glyph / 2) return "the rim drew only " + std::to_string(rim) + " white pixels";
+        if (kept * 10 < glyph * 6) return "the rim covers the glyph: " + std::to_string(kept) + " of " + std::to_string(glyph) + " dark pixels left";
         return "";
     }));
 }

@@ -146,3 +146,33 @@ INSTANTIATE_TEST_SUITE_P(Screens, FixedHighScreenTest,
                                            ScreenCase{1080, 1920, 100}));
 
 }  // namespace
+
+// In the real game scene the shadow camera sees the ball's skin as a caster, as it sees the
+// level's blocks: the ball throws its shadow on the floor like they do.
+#include "engine/render/Renderer.h"
+#include "tests/support/GameScene.h"
+
+namespace {
+
+class ShadowCastersTest : public testing_support::GameSceneTest {};
+
+TEST_F(ShadowCastersTest, TheBallsSkinCastsItsShadowLikeTheBlocks) {
+    Boot();
+    RunFrames(2);
+    const engine::SceneObject* shadowObject = Scene().Find("Shadow Camera");
+    ASSERT_NE(shadowObject, nullptr);
+    const auto* shadowCamera = shadowObject->GetComponent<engine::Camera>();
+    ASSERT_NE(shadowCamera, nullptr);
+    bool ball = false, block = false;
+    for (const auto& d : engine::Renderer::CollectDraws(Scene(), *shadowCamera)) {
+        // What the shadow pass draws: shadow-casting, opaque meshes.
+        if (!d.castShadows || !d.mesh || (d.material && d.material->transparent) || !d.source) continue;
+        const std::string path = d.source->GetObject().Path();
+        ball = ball || path.starts_with("Player/SKin/");
+        block = block || d.source->GetObject().CompareTag("LevelTarget");
+    }
+    EXPECT_TRUE(block) << "the level's targets cast shadows";
+    EXPECT_TRUE(ball) << "the ball's skin casts its shadow";
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/GameTypes.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GeneratedAsset.h"
 #include "tools/assets/skins/SkinsGenerator.h"
@@ -106,7 +107,9 @@ protected:
         engine::EngineOptions o;
         o.assetRoot = kAssets;
         return o;
-    }()) {}
+    }()) {
+        RegisterGameTypes(*engine);  // the game's layer names, which the skins use
+    }
 
     // Instantiates a prefab, runs a second of frames with it moving, and expects a clean log.
     engine::SceneObject* LoadClean(const std::string& path) {
@@ -137,6 +140,9 @@ TEST_F(SkinObjects, EveryBallSkinLoadsCleanlyWithItsIcon) {
         EXPECT_EQ(o->GetComponentInChildren<engine::Rigidbody>(true), nullptr);
         EXPECT_EQ(o->GetComponentInChildren<engine::Collider>(true), nullptr);
         EXPECT_NE(o->GetComponentInChildren<engine::MeshRenderer>(), nullptr);
+        // Worn, it casts the ball's shadow: the shadow camera sees only the layers it casts from.
+        for (const auto* mesh : o->GetComponentsInChildren<engine::MeshRenderer>(true))
+            EXPECT_EQ(engine->GetLayers().LayerToName(mesh->GetObject().Layer()), "Player") << mesh->GetObject().Name();
         EXPECT_TRUE(engine->GetResources().Locate("Image/Icon/" + icons[i], {".png"})) << icons[i];
     }
 }

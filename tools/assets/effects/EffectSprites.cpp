@@ -69,6 +69,18 @@ void Picture::Cover(int x, int y, float coverage) {
     rgba[i + 3] = std::max(rgba[i + 3], a);
 }
 
+void Picture::Over(int x, int y, const std::uint8_t (&colour)[3], float coverage) {
+    const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const float a = std::clamp(coverage, 0.0f, 1.0f);
+    const float below = static_cast<float>(rgba[i + 3]) / 255 * (1 - a);
+    const float out = a + below;
+    for (int c = 0; c < 3; ++c)
+        rgba[i + static_cast<std::size_t>(c)] = out > 0 ? static_cast<std::uint8_t>(std::lround(
+                                                              (static_cast<float>(colour[c]) * a + static_cast<float>(rgba[i + static_cast<std::size_t>(c)]) * below) / out))
+                                                        : 0;
+    rgba[i + 3] = static_cast<std::uint8_t>(std::lround(out * 255));
+}
+
 float Picture::AlphaAt(int x, int y) const {
     return static_cast<float>(rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3]) / 255;
 }
@@ -146,14 +158,28 @@ std::vector<Sprite> MakeEffectSprites() {
             return std::max({ring, inner, fill});
         }));
 
-    // startPoint: where the finger went down: a ring around a dot, with a soft shadow-free glow.
-    add("Image/startPoint.png", Paint(128, [](float x, float y) {
-            const float r = std::sqrt(x * x + y * y);
-            const float ring = 1 - Smooth(0.06f, 0.09f, std::abs(r - 0.78f));
-            const float dot = 1 - Smooth(0.22f, 0.27f, r);
-            const float halo = 0.3f * std::exp(-((r - 0.78f) / 0.16f) * ((r - 0.78f) / 0.16f)) * (1 - Smooth(0.9f, 1.0f, r));
-            return std::max({ring, dot, halo});
-        }));
+    // startPoint: where the finger went down: a white ring around a white dot, each rimmed in
+    // dark slate so that it reads on the pale floor as well as on a dark block. Not a tint
+    // mask like the others: the marker is drawn in these colours.
+    {
+        const std::uint8_t slate[3] = {38, 48, 78}, white[3] = {255, 255, 255};
+        const auto shape = [](float grow) {
+            return [grow](float x, float y) {
+                const float r = std::sqrt(x * x + y * y);
+                const float ring = 1 - Smooth(0.07f + grow, 0.1f + grow, std::abs(r - 0.74f));
+                const float dot = 1 - Smooth(0.2f + grow, 0.25f + grow, r);
+                return std::max(ring, dot);
+            };
+        };
+        const Picture rim = Paint(128, shape(0.08f)), core = Paint(128, shape(0));
+        Picture marker(128, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                marker.Over(x, y, slate, rim.AlphaAt(x, y) * 0.9f);
+                marker.Over(x, y, white, core.AlphaAt(x, y));
+            }
+        add("Image/startPoint.png", std::move(marker));
+    }
     return out;
 }
 

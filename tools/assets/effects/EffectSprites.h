@@ -18,6 +18,8 @@ struct Picture {
     Picture(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0) {}
     // Puts white of this coverage over the pixel: alpha takes the larger of the two.
     void Cover(int x, int y, float coverage);
+    // Lays `colour` of this coverage over the pixel (straight alpha, "over").
+    void Over(int x, int y, const std::uint8_t (&colour)[3], float coverage);
     float AlphaAt(int x, int y) const;
 };
 

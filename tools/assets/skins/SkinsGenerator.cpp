@@ -331,6 +331,26 @@ Json MeshPart(const std::string& name, const std::string& mesh, const std::strin
     return n;
 }
 
+// The node with every part that draws a mesh put on the "Player" layer, right after its name:
+// the shadow camera sees that layer, so a worn skin casts the ball's shadow like the blocks do.
+Json OnPlayerLayer(const Json& node) {
+    bool drawsMesh = false;
+    if (auto c = node.find("components"); c != node.end())
+        for (const Json& component : *c) drawsMesh = drawsMesh || component.value("type", "") == "MeshRenderer";
+    Json out;
+    for (const auto& [key, value] : node.items()) {
+        if (key == "children") {
+            Json children = Json::array();
+            for (const Json& child : value) children.push_back(OnPlayerLayer(child));
+            out[key] = children;
+        } else {
+            out[key] = value;
+        }
+        if (key == "name" && drawsMesh) out["layer"] = "Player";
+    }
+    return out;
+}
+
 Json BallPrefab(const BallDef& b) {
     Json root = Node(b.source);
     Json children = Json::array();
@@ -378,7 +398,7 @@ Json BallPrefab(const BallDef& b) {
         children.push_back(orbit);
     }
     if (!children.empty()) root["children"] = children;
-    return root;
+    return OnPlayerLayer(root);
 }
 
 Json TrailComponent(const TailDef& t) {
