@@ -199,7 +199,7 @@ TEST_F(DrawDownPosTest, MarkerIsMadeHiddenAndFollowsTheTouch) {
     EXPECT_EQ(obj.GetTransform().Rotation(), engine::Quaternion(1, 0, 0, 0)) << "no camera: identity";
     auto* sprite = obj.GetComponent<engine::SpriteRenderer>();
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->color, (engine::Color{1, 1, 1, 0.5f}));
+    EXPECT_EQ(sprite->color, (engine::Color{1, 1, 1, DrawDownPos::kAlpha}));
     // This test engine has no assets: the missing picture is named, the marker still draws.
     EXPECT_TRUE(engine->GetLog().Contains("\"Image/startPoint\" not found", engine::LogLevel::Error));
 
