@@ -41,6 +41,9 @@ public:
     static constexpr float DragPlaneHeight = 5.0f;  // the drag plane above the ball
     static constexpr float ShootThreshold = 0.5f;   // weaker drags do not shoot
 
+    // Drag strength per world unit of drag on the plane. Authored with the camera's distance:
+    // the farther the view, the more plane a pixel covers, and this keeps a full pull the same
+    // stretch of the screen.
     float DragFactor = 1.0f;
     std::shared_ptr<engine::Material> forceMaterial;
     std::shared_ptr<engine::Material> lineMaterial;

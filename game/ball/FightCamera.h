@@ -5,6 +5,12 @@
 // view follows the screen's aspect ratio: 50 degrees on a 16:9 portrait screen, wider on taller
 // ones, recomputed whenever the window changes size.
 //
+// The authored play view (NearPosition, with the camera's 45 degree pitch and the field of
+// view below) shows a whole level, every target, prop and wall and the ball at its start, in
+// the part of a 9:16 or taller screen that the HUD leaves free, the ball low where the thumb
+// drags: tools/levels/sheet/PlayFraming.h says where that is, and a test checks every shipped
+// level against it. The light and its shadow camera are children placed for that view.
+//
 // Lives on the object of the main engine::Camera. Its creation step is its own (Awake), so it
 // is registered by its first Instance().
 

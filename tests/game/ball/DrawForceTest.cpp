@@ -199,7 +199,10 @@ TEST_F(DrawDownPosTest, MarkerIsMadeHiddenAndFollowsTheTouch) {
     EXPECT_EQ(obj.GetTransform().Rotation(), engine::Quaternion(1, 0, 0, 0)) << "no camera: identity";
     auto* sprite = obj.GetComponent<engine::SpriteRenderer>();
     ASSERT_NE(sprite, nullptr);
+    // The picture's own colours, see-through but strong enough to read on the pale floor.
     EXPECT_EQ(sprite->color, (engine::Color{1, 1, 1, DrawDownPos::kAlpha}));
+    EXPECT_GT(DrawDownPos::kAlpha, 0.5f);
+    EXPECT_LT(DrawDownPos::kAlpha, 1.0f);
     // This test engine has no assets: the missing picture is named, the marker still draws.
     EXPECT_TRUE(engine->GetLog().Contains("\"Image/startPoint\" not found", engine::LogLevel::Error));
 

@@ -1,5 +1,6 @@
 // The contact sheet: levels laid out in rows (normal by big and sub level, then challenges),
-// drawn offscreen with their names, a level that does not load drawn as such and named.
+// drawn offscreen from the play view with their names and the HUD's areas shaded, a level that
+// does not load drawn as such and named, one the view does not show in full framed and named.
 //
 // Drawing runs in a child process: Mesa's driver leaves a few hundred bytes behind at exit,
 // which the leak checker of sanitizer builds would pin on the whole test binary.
@@ -11,10 +12,12 @@
 #include "tests/support/InChild.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +54,14 @@ TEST(SheetTest, DrawsEachLevelWithItsNameAndMarksOneThatFailsToLoad) {
     fs::copy_file(real, levels / "Level_0_1.json");
     fs::copy_file(real, levels / "ChaLv_1.json");
     Touch(levels / "Level_0_2.json", R"({"name": "Broken", "components": [{"type": "NoSuchComponent"}]})");
+    {  // the target moved far past the end of the field: under the HUD's top rows
+        std::ifstream in(real);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto json = nlohmann::json::parse(text);
+        for (auto& child : json["children"])
+            if (child["name"] == "Target_0") child["position"] = {0, 0.5, 40};
+        Touch(levels / "Level_0_4.json", json.dump());
+    }
     sheet::SheetOptions o;
     o.assets = fs::path(SLINGFALL_SOURCE_DIR) / "assets";
     o.overlay = dir.Path() / "overlay";
@@ -61,7 +72,9 @@ TEST(SheetTest, DrawsEachLevelWithItsNameAndMarksOneThatFailsToLoad) {
         if (r.noContext) return "skip: " + r.error;
         std::string fail;
         if (!r.error.empty()) fail += "error: " + r.error + "; ";
-        if (r.levels != 2) fail += "drew " + std::to_string(r.levels) + " levels; ";
+        if (r.levels != 3) fail += "drew " + std::to_string(r.levels) + " levels; ";
+        if (r.framing.size() != 1 || r.framing[0] != "Level_0_4: Target_0 under the top rows")
+            fail += "framing: " + (r.framing.empty() ? std::string("none") : r.framing[0]) + "; ";
         if (r.failed.size() != 1 || r.failed[0].find("Level_0_2: failed to load") != 0 || r.failed[0].find("NoSuchComponent") == std::string::npos)
             fail += "failed list: " + (r.failed.empty() ? std::string("none") : r.failed[0]);
         return fail;
@@ -85,6 +98,8 @@ TEST(SheetTest, DrawsEachLevelWithItsNameAndMarksOneThatFailsToLoad) {
     EXPECT_EQ(challenge, level) << "the same level drawn as a challenge";
     EXPECT_EQ(broken, (std::array<int, 3>{150, 30, 36})) << "the failed tile";
     EXPECT_EQ(empty, (std::array<int, 3>{34, 38, 46})) << "no level there";
+    EXPECT_LT(at(kGap + 45, kGap + 20)[2], at(kGap + 45, kGap + 45)[2]) << "the HUD's top rows are shaded";
+    EXPECT_EQ(at(kGap + 3 * kCellW, kGap + 50), (std::array<int, 3>{150, 30, 36})) << "the tile not framed in full";
     // The name is written under the tile.
     int ink = 0;
     for (int y = kGap + 160; y < kGap + 160 + 22; ++y)

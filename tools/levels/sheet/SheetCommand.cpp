@@ -6,7 +6,9 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "game/ball/FightCamera.h"
 #include "game/core/GameTypes.h"
+#include "tools/levels/sheet/PlayFraming.h"
 #include "tools/common/Png.h"
 #include "tools/common/WriteIfChanged.h"
 
@@ -79,6 +81,31 @@ void DrawText(Canvas& canvas, engine::FontAtlas* font, const std::string& text, 
                 canvas.Blend(static_cast<int>(std::lround(x + g.x0)) + i, baseline - static_cast<int>(std::lround(g.y0)) - j, a, color);
             }
     }
+}
+
+// Darkens the parts of a tile that the HUD keeps (PlayFraming's areas), so that the sheet shows
+// what a player sees of each level.
+void ShadeHud(Canvas& canvas, int x0, int y0, int tileW, int tileH) {
+    const HudAreas hud;
+    const float toTile = static_cast<float>(tileW) / hud.canvasWidth;
+    const float canvasH = static_cast<float>(tileH) / toTile;
+    const std::uint8_t shade[3] = {20, 24, 32};
+    const auto area = [&](float cx0, float cy0, float cx1, float cy1) {
+        for (int y = static_cast<int>(std::lround(cy0 * toTile)); y < static_cast<int>(std::lround(cy1 * toTile)); ++y)
+            for (int x = static_cast<int>(std::lround(cx0 * toTile)); x < static_cast<int>(std::lround(cx1 * toTile)); ++x)
+                if (x >= 0 && y >= 0 && x < tileW && y < tileH) canvas.Blend(x0 + x, y0 + y, 0.4f, shade);
+    };
+    area(0, 0, hud.canvasWidth, hud.topRows);
+    area(0, canvasH - hud.bottomRow, hud.canvasWidth, canvasH);
+    area(hud.columnLeft, canvasH / 2 + hud.columnTop, hud.columnRight, canvasH / 2 + hud.columnBottom);
+}
+
+// A 2-pixel frame round a tile.
+void Frame(Canvas& canvas, int x0, int y0, int w, int h, const std::uint8_t c[3]) {
+    canvas.Fill(x0, y0, w, 2, c);
+    canvas.Fill(x0, y0 + h - 2, w, 2, c);
+    canvas.Fill(x0, y0, 2, h, c);
+    canvas.Fill(x0 + w - 2, y0, 2, h, c);
 }
 
 void Clear(engine::Scene& scene) {
@@ -186,14 +213,21 @@ SheetOutcome MakeSheet(const SheetOptions& options) {
         const int x0 = kGap + s.column * cellW, y0 = kGap + s.row * cellH;
         Clear(engine.GetScene());
         const std::size_t linesBefore = engine.GetLog().Lines().size();
-        bool ok = engine.Instantiate("Prefabs/GameCamera") != nullptr;
-        ok = engine.Instantiate("Prefabs/Level/" + s.name) != nullptr && ok;
+        engine::SceneObject* camera = engine.Instantiate("Prefabs/GameCamera");
+        engine::SceneObject* level = engine.Instantiate("Prefabs/Level/" + s.name);
+        bool ok = camera && level;
         std::vector<std::uint8_t> px;
         int w = 0, h = 0;
+        std::vector<FramingProblem> framing;
         if (ok) {
             engine.RunFrame(1.0 / 60);  // the start: everything awake, nothing moved yet
+            // The play view, where the camera glides when play starts (the level at the origin).
+            const auto* fight = camera->GetComponent<FightCamera>();
+            if (fight) camera->GetTransform().SetPosition(fight->NearPosition);
             renderer.RenderFrame(engine.GetScene());
             px = renderer.ReadPixels(w, h);
+            if (const engine::Camera* view = fight ? fight->GetCamera() : nullptr)
+                framing = CheckFraming(*view, *level, tileW, tileH);
         }
         if (ok && w == tileW && h == tileH && px.size() == static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
             ++result.levels;
@@ -203,6 +237,13 @@ SheetOutcome MakeSheet(const SheetOptions& options) {
             for (int y = 0; y < tileH; ++y)  // opaque, whatever the frame's alpha
                 for (int x = 0; x < tileW; ++x)
                     canvas.rgba[(static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(canvas.width) + static_cast<std::size_t>(x0 + x)) * 4 + 3] = 255;
+            ShadeHud(canvas, x0, y0, tileW, tileH);
+            if (!framing.empty()) {
+                std::string what;
+                for (const auto& f : framing) what += (what.empty() ? "" : ", ") + f.object + " " + f.where;
+                result.framing.push_back(s.name + ": " + what);
+                Frame(canvas, x0, y0, tileW, tileH, bad);
+            }
             DrawText(canvas, font.get(), s.name, x0 + tileW / 2, y0 + tileH + kLabel - 6, 15, ink);
         } else {
             std::string why = "failed to load";
@@ -248,10 +289,12 @@ int RunSheet(const std::vector<std::string>& args) {
     }
     const sheet::SheetOutcome r = sheet::MakeSheet(o);
     for (const auto& f : r.failed) std::fprintf(stderr, "slingfall-levels sheet: %s\n", f.c_str());
+    for (const auto& f : r.framing) std::fprintf(stderr, "slingfall-levels sheet: framing: %s\n", f.c_str());
     if (!r.error.empty()) {
         std::fprintf(stderr, "slingfall-levels sheet: %s\n", r.error.c_str());
         return 1;
     }
-    std::printf("sheet: %zu levels drawn, %zu failed, into %s\n", r.levels, r.failed.size(), o.out.string().c_str());
+    std::printf("sheet: %zu levels drawn, %zu failed, %zu not framed in full, into %s\n", r.levels, r.failed.size(),
+                r.framing.size(), o.out.string().c_str());
     return r.failed.empty() ? 0 : 1;
 }

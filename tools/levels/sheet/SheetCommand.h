@@ -1,9 +1,10 @@
 #pragma once
 // slingfall-levels sheet [--out FILE] [--assets DIR] [--size W]: a contact sheet (FILE, default
-// level-sheet.png) of every level
-// in DIR/Prefabs/Level (default assets/), each drawn offscreen from the game camera's view at
-// its start, W pixels wide (default 180) in the game's 9:16, with its name under it. Normal
-// levels stand in rows of five (one row per big level, sub level 1..5 left to right), then the
+// level-sheet.png) of every level in DIR/Prefabs/Level (default assets/), each drawn offscreen
+// from the game camera's play view, W pixels wide (default 180) in the game's 9:16, with the
+// screen areas the HUD keeps shaded and its name under it. A level that the play view does not
+// show in full below the HUD (PlayFraming) is framed red and named on stderr. Normal levels
+// stand in rows of five (one row per big level, sub level 1..5 left to right), then the
 // challenge levels in rows of five. Exit 0 done; 1 no GL context, or a level that failed to
 // load (its tile says so and stderr names it; the sheet is still written); 2 bad command line.
 
@@ -36,6 +37,7 @@ struct SheetOutcome {
     std::string error;         // set when no sheet was written
     std::size_t levels = 0;    // tiles drawn
     std::vector<std::string> failed;  // levels that did not load, with the reason
+    std::vector<std::string> framing;  // levels the play view does not show in full (PlayFraming), with what
 };
 
 // Draws and writes the sheet.
