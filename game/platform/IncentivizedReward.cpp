@@ -11,21 +11,20 @@ bool IncentivizedReward::Request(AwardAdType type, bool needTip, std::function<v
                                  std::function<bool()> stillWanted) {
     AdController* ads = AdController::Instance();
     if (!ads) return false;
-    const std::string placement(ToString(type));
-    auto callback = [placement, grant = std::move(grant), stillWanted = std::move(stillWanted)](const std::string& name) {
-        if (name != placement) return;
-        if (stillWanted && !stillWanted()) return;
-        // One frame later, and only if it still fits then.
-        auto apply = std::make_shared<std::function<void()>>([grant, stillWanted] {
-            if (stillWanted && !stillWanted()) {
-                if (engine::Engine* e = engine::Engine::Current())
-                    e->GetLog().Warning("IncentivizedReward: the reward no longer fits; not granted");
-                return;
-            }
-            if (grant) grant();
-        });
-        Scheduler::Instance().AddFrame(1, false,
-                                       OnScheduler::Make(apply.get(), 0, [apply] { (*apply)(); }));
+    // Asked when the success arrives and again when the reward is applied a frame later.
+    auto fits = [placement = std::string(ToString(type)), stillWanted = std::move(stillWanted)] {
+        if (!stillWanted || stillWanted()) return true;
+        if (engine::Engine* e = engine::Engine::Current())
+            e->GetLog().Warning("IncentivizedReward: the {} reward no longer fits; not granted", placement);
+        return false;
+    };
+    auto callback = [placement = std::string(ToString(type)), grant = std::move(grant), fits](const std::string& name) {
+        if (name != placement || !fits()) return;
+        // Each grant is a scheduler entry of its own, keyed by a token it owns.
+        auto token = std::make_shared<int>(0);
+        Scheduler::Instance().AddFrame(1, false, OnScheduler::Make(token.get(), 0, [token, grant, fits] {
+                                           if (fits() && grant) grant();
+                                       }));
     };
     return ads->ShowIncentivizedAd(std::move(callback), type, needTip);
 }
