@@ -159,13 +159,11 @@ void GameUI::UnsubscribeOpenHandlers() {
 // count and notice, and the vibration switch arrive with their managers; until then their
 // buttons stay hidden.
 void GameUI::ShowFeatureButtons() {
-    SetShown(Btn_Skill, false);
-    SetShown(Btn_Line, false);
-    SetShown(Btn_Skin, false);
+    SetActive(Btn_Skill, false);
+    SetActive(Btn_Line, false);
+    SetActive(Btn_Skin, false);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
 }
-
-void GameUI::SetShown(const engine::ObjectRef<engine::Button>& b, bool shown) { SetActive(b, shown); }
 
 // --- buttons ------------------------------------------------------------------------------
 
@@ -221,7 +219,7 @@ void GameUI::OnNewBall() {
     const ControlPlayer* player = ControlPlayer::Instance();
     const bool show = lm && player && player->Life() <= kSkipShowLife && lm->CurLvIDHandler &&
                       !lm->CurLvIDHandler->IsDiamondLevel() && lm->LevelMode == ELevelMode::Normal;
-    SetShown(Btn_Skip, show);
+    SetActive(Btn_Skip, show);
     if (show) GameAnalyticMgr::AwardVideo(AwardAdType::skip, EAdAnaState::showbtn);
 }
 

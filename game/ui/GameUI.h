@@ -98,7 +98,6 @@ private:
     void UnsubscribeOpenHandlers();
     void RegisterTraceFields();
     bool SkipStillWanted(LevelID requested) const;
-    static void SetShown(const engine::ObjectRef<engine::Button>& b, bool shown);
 
     engine::ObjectRef<LevelManager> _levelManager;
     engine::ObjectRef<ControlPlayer> _player;
