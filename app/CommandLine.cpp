@@ -58,7 +58,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
                    "Stop after N frames (headless default: until the script's last event plus 60 frames, "
                    "or 600 frames without a script; sooner when the app exits)")
         ->check(CLI::NonNegativeNumber);
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator (default: clock; headless 1)");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator (default: 1 headless or with --script, else from the clock)");
     app.add_option("--size", size, "Window or headless screen size WxH (default 1080x1920 headless, 540x960 window)");
     app.add_option("--data-dir", out.dataDir, "Where the key-value store lives (default $XDG_DATA_HOME/slingfall)");
     app.add_option("--assets", out.assets, "Asset root (default: the installed or source assets/)");
@@ -75,6 +75,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--analytics-log", out.analyticsLog, "Write the analytics events here, one JSON object per line");
     app.add_option("--script", out.script, "Scripted input, one JSON object per line, each applied at the start of its frame");
     app.add_option("--trace", out.trace, "Write one JSON object per frame with the game state here");
+    app.add_option("--record", out.record,
+                   "Record the session here (seed, stored values, host answers, every input, checkpoints) to replay it");
+    app.add_option("--replay", out.replay,
+                   "Play a recorded session again, headless or in the window; exit 1 at the first checkpoint that differs");
+    app.add_option("--display-rate", out.displayRate,
+                   "Take the window's display as presenting HZ times a second, however fast it really is (for tests)")
+        ->check(CLI::Range(1.0, 1000.0));
 
     try {
         app.parse(argc, argv);
@@ -93,6 +100,28 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     if (!out.screenshot.empty() && out.frames >= 0 && out.atFrame > out.frames) {
         fmt::print(stderr, "slingfall: --at-frame {} is past --frames {}: the screenshot would never be taken\n",
                    out.atFrame, out.frames);
+        return 2;
+    }
+    if (!out.replay.empty()) {
+        // What the recording fixes cannot be given again.
+        const std::pair<bool, const char*> fixed[] = {
+            {static_cast<bool>(*seedOpt), "--seed"},      {!size.empty(), "--size"},
+            {!out.hostConfig.empty(), "--host-config"},  {!prefs.empty(), "--prefs-set"},
+            {!out.dataDir.empty(), "--data-dir"},        {!out.script.empty(), "--script"},
+            {out.autoplay, "--autoplay"},                {!out.record.empty(), "--record"},
+            {out.scene != "Scenes/Game", "--scene"}};
+        for (const auto& [given, name] : fixed)
+            if (given) {
+                fmt::print(stderr,
+                           "slingfall: {} cannot go with --replay: the recording gives the seed, the screen size, the "
+                           "host's answers, the stored values, the scene and every input (a replay plays in memory and "
+                           "writes no store)\n",
+                           name);
+                return 2;
+            }
+    }
+    if (out.displayRate > 0 && out.headless) {
+        fmt::print(stderr, "slingfall: --display-rate is for a window; headless runs have no display\n");
         return 2;
     }
     if (!size.empty()) {

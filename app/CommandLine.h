@@ -38,6 +38,9 @@ struct AppOptions {
     std::string script;        // --script: scripted input (JSON Lines)
     std::string trace;         // --trace: one JSON object per frame
     bool autoplay = false;     // --autoplay: the solver plays the game
+    std::string record;        // --record: the session, to replay exactly (JSON Lines)
+    std::string replay;        // --replay: a recorded session to play again and check
+    double displayRate = 0;    // --display-rate: a window's presents a second taken as given (0: real time)
 };
 
 // "KEY=int:5", "KEY=float:0.5", "KEY=string:text".

@@ -168,6 +168,7 @@ engine::Result<DesktopHostConfig> DesktopHostConfig::Parse(std::string_view text
         return R::Fail(reader.Error({it.key()}, "unknown key (known: " + known + ")"));
     }
     DesktopHostConfig c;
+    c.answers = root;
     std::string error;
     if (!reader.Map(root, "config_int", c.configInt, error) || !reader.Map(root, "config_bool", c.configBool, error) ||
         !reader.Map(root, "show_state", c.showState, error) || !reader.Bool(root, "include_ad", c.includeAd, error) ||

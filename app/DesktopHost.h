@@ -60,6 +60,8 @@ struct DesktopHostConfig {
     double interstitialSeconds = 2;  // seconds of game time an interstitial video takes, 0..3600
     std::string channel;
     bool showMarket = false;
+    // The object it was read from (a recording keeps it); null for the defaults.
+    nlohmann::json answers;
 
     // The ad player's part of it.
     HostAdPlayer::Settings AdSettings() const;

@@ -273,7 +273,10 @@ void ScriptRunner::Apply(const ScriptEvent& e, std::uint64_t frame) {
             break;
         case ScriptEvent::Kind::Click: Click(e, frame); break;
         case ScriptEvent::Kind::Shoot: Shoot(e, frame); break;
-        case ScriptEvent::Kind::Host: _engine.GetHost().Post(e.message); break;
+        case ScriptEvent::Kind::Host:
+            if (_postHost) _postHost(e.message);
+            else _engine.GetHost().Post(e.message);
+            break;
         case ScriptEvent::Kind::Call:
             if (_callHost) _callHost(e.method, e.args);
             else _engine.GetHost().Call(e.method, e.args);

@@ -89,6 +89,9 @@ public:
     ScriptRunner(Script script, engine::Engine& engine, ErrorSink onError = {});
 
     void SetHostCaller(HostCaller caller) { _callHost = std::move(caller); }
+    // Sends a script's host message (without one, it is posted to the engine's host).
+    using HostPoster = std::function<void(const engine::HostMessage&)>;
+    void SetHostPoster(HostPoster poster) { _postHost = std::move(poster); }
 
     // Applies what is due at the start of `frame` (call before the engine runs it).
     void BeforeFrame(std::uint64_t frame);
@@ -106,6 +109,7 @@ private:
     engine::Engine& _engine;
     ErrorSink _onError;
     HostCaller _callHost;
+    HostPoster _postHost;
     std::size_t _next = 0;
     // Pointer events of taps and drags, by the frame they apply at (bottom-left pixels).
     std::map<std::uint64_t, std::vector<ScriptHooks::ScriptedPointer>> _queued;

@@ -3,7 +3,10 @@
 
 #include "app/CommandLine.h"
 #include "app/DesktopHost.h"
+#include "app/Recording.h"
 #include "app/Script.h"
+#include "app/SessionRecorder.h"
+#include "app/SessionReplay.h"
 #include "app/TraceWriter.h"
 #include "engine/Engine.h"
 #include "engine/app/App.h"
@@ -40,6 +43,14 @@ fs::path DefaultAssets(const char* argv0) {
     return SLINGFALL_SOURCE_ASSETS;
 }
 
+void RestoreEntries(engine::KeyValueStore& store, const std::vector<engine::KeyValueStore::Entry>& entries) {
+    for (const auto& e : entries) switch (e.type) {
+            case engine::KeyValueStore::ValueType::Int: store.SetInt(e.key, e.intValue); break;
+            case engine::KeyValueStore::ValueType::Float: store.SetFloat(e.key, e.floatValue); break;
+            case engine::KeyValueStore::ValueType::String: store.SetString(e.key, e.stringValue); break;
+        }
+}
+
 void ApplyPrefs(engine::KeyValueStore& store, const std::vector<PrefsAssignment>& prefs) {
     for (const auto& p : prefs) {
         switch (p.type) {
@@ -59,14 +70,33 @@ int main(int argc, char** argv) {
     std::optional<engine::GlDriverPreload> glPreload;
     if (!opts.headless || !opts.screenshot.empty()) glPreload.emplace();
 
+    // A replay takes its start from the recording (the command line refused what it fixes).
+    std::optional<Recording> recording;
+    if (!opts.replay.empty()) {
+        auto loaded = Recording::Load(opts.replay);
+        if (!loaded) {
+            fmt::print(stderr, "slingfall: {}\n", loaded.Error());
+            return 1;
+        }
+        recording = std::move(loaded.Value());
+        opts.seed = recording->seed;
+        opts.width = recording->screenWidth;
+        opts.height = recording->screenHeight;
+        opts.scene = recording->scene;
+    }
+
     engine::EngineOptions eo;
     eo.headless = opts.headless;
-    eo.seed = opts.seed.value_or(opts.headless ? 1u
-                                               : static_cast<std::uint64_t>(
-                                                     std::chrono::steady_clock::now().time_since_epoch().count()));
+    // A player's window draws a new game each time (a recording keeps its seed); a headless or
+    // scripted run is the same game every time.
+    const bool reproducible = opts.headless || !opts.script.empty();
+    eo.seed = opts.seed.value_or(reproducible ? 1u
+                                              : static_cast<std::uint64_t>(
+                                                    std::chrono::steady_clock::now().time_since_epoch().count()));
     eo.assetRoot = opts.assets.empty() ? DefaultAssets(argv[0]) : opts.assets;
     eo.assetOverlay = opts.assetsOverlay;
-    eo.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
+    // A replay plays in memory: the player's own store is never read or written.
+    if (!recording) eo.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
     eo.screenWidth = opts.width > 0 ? opts.width : (opts.headless ? 1080 : 540);
     eo.screenHeight = opts.height > 0 ? opts.height : (opts.headless ? 1920 : 960);
 
@@ -82,7 +112,14 @@ int main(int argc, char** argv) {
 
     // The host's answers and the script are checked whole before anything runs.
     DesktopHostConfig hostConfig;
-    if (!opts.hostConfig.empty()) {
+    if (recording && !recording->host.is_null()) {
+        auto parsed = DesktopHostConfig::Parse(recording->host.dump(), opts.replay + ": the host's answers");
+        if (!parsed) {
+            fmt::print(stderr, "slingfall: {}\n", parsed.Error());
+            return 1;
+        }
+        hostConfig = std::move(parsed.Value());
+    } else if (!opts.hostConfig.empty()) {
         auto loaded = DesktopHostConfig::Load(opts.hostConfig);
         if (!loaded) {
             fmt::print(stderr, "slingfall: {}\n", loaded.Error());
@@ -103,6 +140,7 @@ int main(int argc, char** argv) {
     engine::Engine engine(eo);
     RegisterGameTypes(engine);
     ApplyPrefs(engine.GetStore(), opts.prefsSet);
+    if (recording) RestoreEntries(engine.GetStore(), recording->store);
 
     // The desktop host, the script and the trace; the host before the scene, whose bridge
     // calls it as it comes to life.
@@ -117,13 +155,22 @@ int main(int argc, char** argv) {
             return 1;
         }
     engine.SetHost(std::move(host));
+    std::optional<SessionRecorder> recorder;
+    std::uint64_t currentFrame = 0;  // the frame about to run or running
     std::optional<ScriptRunner> runner;
     if (script) {
         runner.emplace(std::move(*script), engine);
-        runner->SetHostCaller([desktopHost](std::string method, std::vector<engine::HostValue> args) {
+        runner->SetHostCaller([&](std::string method, std::vector<engine::HostValue> args) {
+            if (recorder) recorder->HostCall(currentFrame, method, args);
             desktopHost->QueueCall(std::move(method), std::move(args));
         });
+        runner->SetHostPoster([&](const engine::HostMessage& message) {
+            if (recorder) recorder->HostMessage(currentFrame, message);
+            engine.GetHost().Post(message);
+        });
     }
+    std::optional<SessionReplay> replay;
+    if (recording) replay.emplace(std::move(*recording), opts.replay, engine, desktopHost);
     std::optional<solver::AutoPlayer> autoplayer;
     if (opts.autoplay) {
         solver::SolverOptions so;
@@ -135,12 +182,18 @@ int main(int argc, char** argv) {
     // Headless with a script and no --frames: until the script's last event plus 60 frames.
     const bool stopAfterScript = runner && opts.headless && opts.frames < 0;
     auto beforeFrame = [&](std::uint64_t frame) {
+        currentFrame = frame;
+        if (replay) replay->BeforeFrame(frame);
         if (runner) runner->BeforeFrame(frame);
         if (autoplayer) autoplayer->BeforeFrame();
     };
+    std::uint64_t framesRun = 0;
     auto afterFrame = [&](std::uint64_t frame) {
+        framesRun = frame;
         trace.Write(engine, frame);
         if (stopAfterScript && frame >= runner->LastFrame() + 60) engine.RequestQuit();
+        if (replay) replay->AfterFrame(frame);
+        if (recorder) recorder->AfterFrame(engine, frame, opts.frames >= 0 && static_cast<std::int64_t>(frame) >= opts.frames);
     };
 
     // A window, or a hidden GL context for a headless screenshot. Made before the scene so
@@ -152,13 +205,14 @@ int main(int argc, char** argv) {
         wo.height = eo.screenHeight;
         wo.gles = opts.gles;
         wo.hidden = opts.headless;
-        wo.fixedFrameTime = opts.headless ? 1.0 / 60.0 : 0.0;
+        wo.displayRate = opts.displayRate;
+        wo.ignoreWindowInput = replay.has_value();
         wo.screenshot = opts.screenshot;
         wo.screenshotFrame = opts.atFrame > 0 ? opts.atFrame : 1;
         wo.beforeFrame = beforeFrame;
         wo.afterFrame = afterFrame;
         wo.endWithProcess = true;  // nothing opens a window after it
-        wo.frames = opts.frames >= 0 ? opts.frames : (opts.headless ? wo.screenshotFrame : -1);
+        wo.frames = opts.frames >= 0 ? opts.frames : (opts.headless && !replay ? wo.screenshotFrame : -1);
         if (auto font = engine.GetResources().Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) wo.fontFile = *font;
         auto app = engine::App::Create(engine, wo);
         if (!app) {
@@ -167,6 +221,28 @@ int main(int argc, char** argv) {
             return 1;
         }
         window = std::move(app.Value());
+        // A replay's game keeps the recorded screen, drawn scaled into whatever window it got.
+        if (replay) {
+            engine.GetInput().SetScreenSize(eo.screenWidth, eo.screenHeight);
+            engine.GetRenderer().SetOutputSize(eo.screenWidth, eo.screenHeight);
+        }
+    }
+
+    // The session's start as the game found it: after the window (its drawable is the screen)
+    // and before the scene, which reads the store.
+    if (!opts.record.empty()) {
+        Recording start;
+        start.seed = eo.seed;
+        start.screenWidth = engine.GetInput().ScreenWidth();
+        start.screenHeight = engine.GetInput().ScreenHeight();
+        start.scene = opts.scene;
+        start.store = engine.GetStore().Entries();
+        start.host = desktopHost->Config().answers;
+        recorder.emplace();
+        if (auto opened = recorder->Open(opts.record, start); !opened) {
+            fmt::print(stderr, "slingfall: {}\n", opened.Error());
+            return 1;
+        }
     }
 
     if (!engine.LoadScene(opts.scene)) {
@@ -179,12 +255,31 @@ int main(int argc, char** argv) {
         window->Run();
     } else {
         engine::HeadlessRunOptions run;
-        run.frames = opts.frames >= 0 ? opts.frames : (runner ? -1 : 600);
+        run.frames = opts.frames >= 0 ? opts.frames : (runner || replay ? -1 : 600);
         run.beforeFrame = beforeFrame;
         run.afterFrame = afterFrame;
         engine::HeadlessApp(engine).Run(run);
     }
 
+    int exitCode = engine.ExitCode();
+    if (recorder)
+        if (auto finished = recorder->Finish(framesRun); !finished) {
+            fmt::print(stderr, "slingfall: {}\n", finished.Error());
+            exitCode = 1;
+        }
+    if (replay) {
+        // A game that ended before the recording did has gone another way.
+        const std::uint64_t last = replay->GetRecording().LastFrame();
+        const bool cut = opts.frames >= 0 && static_cast<std::uint64_t>(opts.frames) < last;
+        if (!replay->Diverged() && !cut && framesRun < last) {
+            fmt::print(stderr, "slingfall: {}: the game ended at frame {}; the recording goes on to frame {}\n",
+                       opts.replay, framesRun, last);
+            exitCode = 1;
+        } else {
+            fmt::print(stderr, "slingfall: {}\n", replay->Summary(framesRun));
+        }
+        if (replay->Diverged()) exitCode = 1;
+    }
     if (opts.prefsDump) std::cout << engine.GetStore().ToJson().dump() << std::endl;
-    return engine.ExitCode();
+    return exitCode;
 }

@@ -160,6 +160,10 @@ void App::PumpEvents() {
     };
     SdlPointerScale scale = measure();
     while (SDL_PollEvent(&e)) {
+        if (_options.ignoreWindowInput) {
+            if (e.type == SDL_QUIT) _engine.RequestQuit();
+            continue;
+        }
         if (QueueSdlInput(e, in, scale)) continue;
         switch (e.type) {
             case SDL_QUIT: _engine.RequestQuit(); break;
@@ -176,39 +180,80 @@ void App::PumpEvents() {
     }
 }
 
+int App::DueFrames(std::chrono::steady_clock::time_point& last) {
+    double elapsed = 0;
+    if (_options.displayRate > 0) {
+        elapsed = 1.0 / _options.displayRate;
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        elapsed = std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+    _banked += std::clamp(elapsed, 0.0, 1.0);
+    // A present a little early still runs its frame (vsync jitter on a display of the game's
+    // rate); the bank carries the difference, so the game keeps the real rate on average.
+    constexpr double kEarly = Clock::kFrameTime * 0.25;
+    int due = 0;
+    while (_banked >= Clock::kFrameTime - kEarly && due < kMaxFramesPerPresent) {
+        _banked -= Clock::kFrameTime;
+        ++due;
+    }
+    if (due == kMaxFramesPerPresent) _banked = std::min(_banked, 0.0);  // a stall: the rest is dropped
+    return due;
+}
+
 std::uint64_t App::Run() {
     auto* win = static_cast<SDL_Window*>(_window);
     auto last = std::chrono::steady_clock::now();
     std::uint64_t frame = 0;
+    bool presented = false;
+    _banked = Clock::kFrameTime;  // the first present has its frame at once
     auto* gl = dynamic_cast<GlRenderer*>(&_engine.GetRenderer());
     if (_options.onReady) _options.onReady();
     _marks.running = SinceStart();
-    while (_options.frames < 0 || frame < static_cast<std::uint64_t>(_options.frames)) {
-        ++frame;
+    const auto done = [&] { return _options.frames >= 0 && frame >= static_cast<std::uint64_t>(_options.frames); };
+    while (!done()) {
         if (!_options.hidden) PumpEvents();
-        if (_options.beforeFrame) _options.beforeFrame(frame);
-        double dt = _options.fixedFrameTime;
-        const auto now = std::chrono::steady_clock::now();
-        if (dt <= 0) dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, _options.maxFrameTime);
-        last = now;
-        _engine.RunFrame(dt);
-        if (frame == 1) _marks.updated = SinceStart();
+        // Offscreen there is no display to keep pace with: one frame, one picture.
+        const int due = _options.hidden ? 1 : DueFrames(last);
+        int ran = 0;
+        bool shot = false;
+        while (ran < due && !done()) {
+            ++frame;
+            ++ran;
+            if (_options.beforeFrame) _options.beforeFrame(frame);
+            _engine.RunFrame(Clock::kFrameTime);
+            if (frame == 1) _marks.updated = SinceStart();
+            if (_options.afterFrame) _options.afterFrame(frame);
+            // The screenshot is of its own frame: the frames after it wait for the next present.
+            shot = !_options.screenshot.empty() && static_cast<std::int64_t>(frame) == _options.screenshotFrame;
+            if (shot || _engine.QuitRequested()) break;
+        }
+        if (ran == 0) {
+            // A display faster than the game: nothing new to draw until the next frame is due.
+            if (_options.displayRate <= 0) {
+                const double wait = Clock::kFrameTime - _banked;
+                if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+            }
+            if (_engine.QuitRequested()) break;
+            continue;
+        }
         Renderer& renderer = _engine.GetRenderer();
         int dw = 1, dh = 1;
         if (!_options.hidden) SDL_GL_GetDrawableSize(win, &dw, &dh);
         // A window whose drawable matches the output is drawn into directly (no copy per frame).
         if (gl) gl->SetDrawIntoWindow(!_options.hidden && dw == renderer.OutputWidth() && dh == renderer.OutputHeight());
         renderer.RenderFrame(_engine.GetScene());
-        if (frame == 1) _marks.rendered = SinceStart();
+        const bool first = !presented;
+        if (first) _marks.rendered = SinceStart();
         // The renderer's set-up has finished by now; without the UI program nothing can be drawn.
-        if (frame == 1 && gl)
+        if (first && gl)
             if (auto ready = gl->SetupStatus(); !ready) {
                 _engine.GetLog().Error("Renderer: {}; nothing can be drawn", ready.Error());
                 _engine.RequestQuit(1);
                 break;
             }
         // Before the swap: a frame drawn into the window is only in the back buffer until then.
-        const bool shot = !_options.screenshot.empty() && static_cast<std::int64_t>(frame) == _options.screenshotFrame;
         if (shot) {
             if (auto s = renderer.SaveScreenshot(_options.screenshot); !s) {
                 _engine.GetLog().Error("Screenshot: {}", s.Error());
@@ -221,7 +266,8 @@ std::uint64_t App::Run() {
             gl->PresentToDefault(dw, dh);
             SDL_GL_SwapWindow(win);
         }
-        if (frame == 1) {
+        presented = true;
+        if (first) {
             _firstFrame = _marks.firstFrame = SinceStart();
             const std::string line = fmt::format(
                 "Start-up: first frame at {:.3f} s (process and engine {:.3f}, window {:.3f}, renderer {:.3f}, scene {:.3f}, "
@@ -239,7 +285,6 @@ std::uint64_t App::Run() {
             }
         }
         if (shot && _options.quitAfterScreenshot) _engine.RequestQuit();
-        if (_options.afterFrame) _options.afterFrame(frame);
         if (_engine.QuitRequested()) break;
     }
     _engine.Shutdown();

@@ -3,14 +3,20 @@
 // high-DPI aware, vsync) with an OpenGL 3.3 core context through libepoxy, or a GL ES 3.0
 // context with the same renderer (`gles`, or SLINGFALL_GLES=1). The mouse and every finger
 // go into Input (SdlInput), which follows the first touch; Escape is the back key, closing
-// the window quits. The real clock drives frames (variable frame time, clamped).
+// the window quits.
+//
+// The game runs in frames of game time `Clock::kFrameTime` (1/60 s) whatever the display does:
+// the real time between presents is banked, and as many game frames run as it covers (none
+// on a fast display between two due frames, two on a 30 Hz one), then the latest state is
+// drawn once. A stall runs at most `kMaxFramesPerPresent` frames and drops the rest. Frame
+// numbers (the scripts', the trace's, the screenshot's) are these game frames.
 //
 // After the first frame one line says where the start-up time went (shown on stderr whatever
 // the log filter when SLINGFALL_STARTUP_REPORT=1, with a line "first-frame-monotonic-ns N" of
 // the steady clock for the start-up benchmark).
 //
 // `hidden` makes an offscreen context for headless screenshots: a hidden window, or SDL's
-// offscreen video driver when there is no display. Frames then use a fixed frame time.
+// offscreen video driver when there is no display; it runs one game frame per present.
 
 #include "engine/core/Result.h"
 
@@ -28,16 +34,22 @@ class Engine;
 struct WindowOptions {
     int width = 540, height = 960;  // window size in screen coordinates
     bool gles = false;
-    bool hidden = false;       // offscreen: no visible window, fixed frame time
+    bool hidden = false;       // offscreen: no visible window, one game frame per present
     bool vsync = true;
     std::string title = "Slingfall";
-    std::int64_t frames = -1;  // < 0: until quit
-    double fixedFrameTime = 0;  // > 0: every frame lasts this long (headless screenshots)
-    double maxFrameTime = 0.1;  // seconds; a longer real frame (a stall) counts as this
+    std::int64_t frames = -1;  // game frames to run; < 0: until quit
+    // > 0: the display is taken to present this many times a second, each present counting
+    // 1/displayRate s of real time, however long it really took (tests run a 30 Hz or a 144 Hz
+    // display in no time); 0: the real clock.
+    double displayRate = 0;
+    // The window's pointer and size are not the game's (a replay feeds the input): the game
+    // keeps the screen size it started with, drawn scaled into the window.
+    bool ignoreWindowInput = false;
     std::filesystem::path screenshot;  // written after frame `screenshotFrame`
     std::int64_t screenshotFrame = 1;
     bool quitAfterScreenshot = false;
     std::filesystem::path fontFile;
+    // Around each game frame, with its number (from 1).
     std::function<void(std::uint64_t frame)> beforeFrame;
     std::function<void(std::uint64_t frame)> afterFrame;
     // Called once the GL renderer is installed and before the first frame.
@@ -51,6 +63,8 @@ struct WindowOptions {
 
 class App {
 public:
+    static constexpr int kMaxFramesPerPresent = 5;
+
     // Opens the window and the context and installs the GL renderer into the engine. The error
     // says what was missing (no display and no offscreen driver, GL too old, a shader log).
     static Result<std::unique_ptr<App>> Create(Engine& engine, const WindowOptions& options);
@@ -78,6 +92,9 @@ public:
 private:
     App(Engine& engine, const WindowOptions& options) : _engine(engine), _options(options) {}
     void PumpEvents();
+    // Game frames due since the last present (real time banked in `_banked`).
+    int DueFrames(std::chrono::steady_clock::time_point& last);
+    double _banked = 0;
     double SinceStart() const;  // seconds from process start
 
     Engine& _engine;

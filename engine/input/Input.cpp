@@ -35,6 +35,7 @@ void Input::BeginFrame() {
                 break;
         }
     }
+    _applied.swap(_queue);
     _queue.clear();
 }
 

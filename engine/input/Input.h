@@ -63,12 +63,16 @@ public:
     std::optional<PointerId> TrackedPointer() const { return _tracked; }
     // The back key (Escape on desktop) was pressed this frame.
     bool BackPressed() const { return _back; }
+    // The events applied at the start of this frame, in the order they were queued (a
+    // recording keeps them; a replay queues them again).
+    const std::vector<PointerEvent>& AppliedEvents() const { return _applied; }
 
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }
 
 private:
     std::vector<PointerEvent> _queue;
+    std::vector<PointerEvent> _applied;
     bool _backQueued = false;
     bool _down = false, _held = false, _up = false, _back = false;
     std::optional<PointerId> _tracked;  // set exactly while _held

@@ -24,6 +24,12 @@ public:
     float Value();
     // Raw 32 random bits.
     std::uint32_t NextU32() { return static_cast<std::uint32_t>(_gen()); }
+    // The bits NextU32 would answer next, drawing nothing: a cheap mark of the generator's
+    // state (a replay compares it with the recording's).
+    std::uint32_t PeekU32() const {
+        std::mt19937 copy = _gen;
+        return static_cast<std::uint32_t>(copy());
+    }
 
 private:
     std::uint64_t _seed = 1;

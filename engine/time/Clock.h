@@ -1,9 +1,11 @@
 #pragma once
 // Clock: game time, frame time and the fixed step.
 //
-// Game time is the sum of frame times (seconds) and does not change within a frame. The fixed
-// step is 0.02 s; a frame consumes its accumulated time in at most `kMaxFixedStepsPerFrame`
-// steps, dropping the rest so a slow frame cannot spiral.
+// Game time is the sum of frame times (seconds) and does not change within a frame. Every mode
+// (window, headless, the level solver, a replay) runs the game in frames of `kFrameTime`, so
+// the same inputs give the same game whatever the display does. The fixed step is 0.02 s; a
+// frame consumes its accumulated time in at most `kMaxFixedStepsPerFrame` steps, dropping the
+// rest so a slow frame cannot spiral.
 
 #include <cstdint>
 
@@ -11,7 +13,8 @@ namespace engine {
 
 class Clock {
 public:
-    static constexpr double kFixedDeltaTime = 0.02;  // seconds
+    static constexpr double kFrameTime = 1.0 / 60.0;  // seconds of game time in one frame
+    static constexpr double kFixedDeltaTime = 0.02;   // seconds
     static constexpr int kMaxFixedStepsPerFrame = 5;
 
     // Game time at the start of this frame, seconds.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,8 @@ public:
     // Writes every field into `line`, in registration order. A provider that throws leaves its
     // field out; the first failure of each field is logged.
     void Fill(nlohmann::ordered_json& line);
+    // Only the named fields (those provided), in the order given.
+    void Fill(nlohmann::ordered_json& line, std::initializer_list<std::string_view> names);
 
 private:
     struct Field {
@@ -32,5 +35,7 @@ private:
         Provider provider;
         bool failed = false;
     };
+    void FillOne(nlohmann::ordered_json& line, const Field& field);
+
     std::vector<Field> _fields;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 
@@ -40,10 +41,11 @@ inline std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& pa
     return out;
 }
 
-// `args` is passed through the shell; quote anything with spaces yourself.
-inline ProcessResult RunSlingfall(const std::string& args, const std::string& workDir) {
+// `args` is passed through the shell; quote anything with spaces yourself. `prefix` goes before
+// the binary (a wrapper such as xvfb-run).
+inline ProcessResult RunSlingfall(const std::string& args, const std::string& workDir, const std::string& prefix = "") {
     const std::string errFile = workDir + "/stderr.txt";
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + SLINGFALL_BINARY + " " + args + " 2>" + errFile;
+    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + prefix + SLINGFALL_BINARY + " " + args + " 2>" + errFile;
     ProcessResult r;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf;
@@ -54,6 +56,14 @@ inline ProcessResult RunSlingfall(const std::string& args, const std::string& wo
     }
     r.err = ReadAll(errFile);
     return r;
+}
+
+// What runs the game in a window here: nothing on a display, xvfb-run's virtual one without;
+// nothing when there is neither (the test then skips).
+inline std::optional<std::string> WindowPrefix() {
+    if (const char* d = std::getenv("DISPLAY"); d && *d) return std::string();
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) return std::string("xvfb-run -a -s '-screen 0 1080x1920x24' ");
+    return std::nullopt;
 }
 
 // Mesa's driver leaves a few hundred bytes behind in a module it unloads at exit, which the leak

@@ -189,7 +189,6 @@ SheetOutcome MakeSheet(const SheetOptions& options) {
     wo.height = tileH;
     wo.hidden = true;
     wo.vsync = false;
-    wo.fixedFrameTime = 1.0 / 60;
     wo.endWithProcess = true;
     if (auto font = engine.GetResources().Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) wo.fontFile = *font;
     auto app = engine::App::Create(engine, wo);
