@@ -41,7 +41,8 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		bash scripts/run-test-shards.sh $(ASAN_BUILD)/tests/slingfall_tests $(JOBS)
 
-# The table reader under libFuzzer for FUZZ_SECONDS (clang-14 with ASan and UBSan).
+# The table reader under libFuzzer for FUZZ_SECONDS in all (clang-14 with ASan and UBSan): half the
+# codec alone, half the game's table loading on it (scripts/fuzz.sh).
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)

@@ -4,8 +4,8 @@
 #include "game/config/BallSkinConfig.h"
 #include "game/config/ConfigLoadTool.h"
 #include "game/config/TableMapper.h"
-#include "game/config/nrbf/Reader.h"
-#include "game/config/nrbf/Writer.h"
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
 
 #include <benchmark/benchmark.h>
 

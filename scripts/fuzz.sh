@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the table reader for SECONDS (default 60) with libFuzzer, ASan and UBSan, seeded with
-# the NRBF reference files. Fails on a crash, a leak, a timeout or undefined behaviour.
+# Fuzzes the table reader for SECONDS in all (default 60) with libFuzzer, ASan and UBSan, seeded
+# with the NRBF reference files: half the time the codec alone (slingfall_nrbf_fuzz), half the
+# game's table loading on it (slingfall_tables_fuzz). Fails on a crash, a leak, a timeout or
+# undefined behaviour.
 #   bash scripts/fuzz.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,12 +18,15 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 fi
-cmake --build "$build" --target slingfall_nrbf_fuzz
+cmake --build "$build" --target slingfall_nrbf_fuzz slingfall_tables_fuzz
 corpus="$build/fuzz-corpus"
 mkdir -p "$corpus"
 cp tests/fixtures/nrbf/*.bytes "$corpus"/
 rm -f "$corpus/large_BallSkin.bytes"  # seeds stay small; the size limit below covers it
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  "$build/fuzz/slingfall_nrbf_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/" "$corpus"
+half=$(( (seconds + 1) / 2 ))
+for target in slingfall_nrbf_fuzz slingfall_tables_fuzz; do
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    "$build/fuzz/$target" -max_total_time="$half" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/$target-" "$corpus"
+done
 echo "fuzz: no crash in $seconds s"

@@ -7,7 +7,7 @@
 #include "engine/core/Result.h"
 #include "game/config/ConfigConst.h"
 #include "game/config/TableMapper.h"
-#include "game/config/nrbf/Reader.h"
+#include "nrbf/Reader.h"
 
 #include <fmt/format.h>
 

@@ -16,7 +16,7 @@
 // `slingfall-tables dump` prints it; the tests compare it with the reference files.
 
 #include "engine/core/Result.h"
-#include "game/config/nrbf/Graph.h"
+#include "nrbf/Graph.h"
 
 #include <cstddef>
 #include <string>

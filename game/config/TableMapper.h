@@ -13,7 +13,7 @@
 
 #include "engine/core/Result.h"
 #include "game/config/TableField.h"
-#include "game/config/nrbf/Graph.h"
+#include "nrbf/Graph.h"
 
 #include <fmt/format.h>
 

@@ -7,9 +7,9 @@
 #include "game/config/GameParamsConfig.h"
 #include "game/config/TableMapper.h"
 #include "game/config/TailSkinConfig.h"
-#include "game/config/nrbf/Reader.h"
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
 #include "tools/common/WriteIfChanged.h"
-#include "game/config/nrbf/Writer.h"
 #include "tools/tables/CsvTable.h"
 
 #include <fmt/format.h>

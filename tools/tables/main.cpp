@@ -6,7 +6,7 @@
 // 2 bad command line.
 
 #include "game/config/TableDump.h"
-#include "game/config/nrbf/Reader.h"
+#include "nrbf/Reader.h"
 #include "tools/tables/TableBuilder.h"
 
 #include <fmt/format.h>

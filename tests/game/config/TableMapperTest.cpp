@@ -3,11 +3,10 @@
 #include "game/config/ConfigLoadTool.h"
 #include "game/config/ConstStringDataConfig.h"
 #include "game/config/GameParamsConfig.h"
-#include "game/config/TableDump.h"
 #include "game/config/TableMapper.h"
 #include "game/config/TailSkinConfig.h"
-#include "game/config/nrbf/Reader.h"
-#include "game/config/nrbf/Writer.h"
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
 #include "tests/game/config/ConfigTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // winning a level and giving up on one that cannot be won, and certify's answers.
 
 #include "tests/support/EngineFixture.h"
+#include "tests/support/InChild.h"
 #include "tools/levels/solver/CertifyCommand.h"
 #include "tools/levels/solver/LevelSolver.h"
 #include "tools/levels/solver/RunInFork.h"
@@ -355,6 +356,24 @@ TEST_F(CertifyCommandTest, WinsWritesTheSolutionAndFailsNamingTheLevelItCannotWi
     // One level alone: only it is certified.
     EXPECT_EQ(Run({"--assets", assets.string(), "--level", "Level_0_2"}), 0) << err;
     EXPECT_EQ(out.find("Level_0_1"), std::string::npos) << out;
+}
+
+// Called from another directory with a relative asset root, certify reads the levels there and
+// writes each solution beside its level; nothing lands in the working directory.
+TEST_F(CertifyCommandTest, WritesBesideTheLevelsFromAnyWorkingDirectory) {
+    const fs::path assets = AssetsWith({{"Level_0_1", ReadText(Assets() / "Prefabs/Level/Level_0_1.json")}});
+    const fs::path elsewhere = dir.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string failed = testing_support::InChild([&]() -> std::string {
+        if (::chdir(elsewhere.c_str()) != 0) return "chdir failed";
+        const int rc = Run({"--assets", "../assets", "--quick"});
+        return rc == 0 ? "" : "certify answered " + std::to_string(rc) + ": " + err;
+    });
+    EXPECT_EQ(failed, "");
+    auto solution = solver::ReadSolution(assets / "Prefabs/Level/Level_0_1.solution.json");
+    ASSERT_TRUE(solution) << solution.Error();
+    EXPECT_TRUE(solution.Value().win);
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "certify wrote into its working directory";
 }
 
 TEST_F(CertifyCommandTest, BadArgumentsAndUnknownLevels) {

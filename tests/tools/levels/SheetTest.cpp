@@ -7,7 +7,9 @@
 
 #include "tools/levels/sheet/SheetCommand.h"
 
+#include "engine/log/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/Resources.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InChild.h"
 
@@ -44,6 +46,39 @@ TEST(SheetTest, LevelsAreLaidOutByBigAndSubLevelThenChallenges) {
     EXPECT_EQ(got, (std::vector<std::string>{"Level_0_1@0,0", "Level_0_2@0,1", "Level_0_5@0,4", "Level_2_3@1,2", "Level_10_1@2,0",
                                              "ChaLv_1@3,0", "ChaLv_2@3,1", "ChaLv_3@3,2", "ChaLv_4@3,3", "ChaLv_5@3,4",
                                              "ChaLv_10@4,0", "Odd@5,0"}));
+}
+
+// The names' font is copied into assets/ when CMake runs: an asset tree it never ran on (a fresh
+// clone, a copy of the levels) has none, and the sheet takes the system's, or says there is none.
+TEST(SheetTest, FindsTheLabelFontInTheAssetsElseTheSystemsElseSaysWhy) {
+    testing_support::TempDir dir;
+    Touch(dir.Path() / "with/Fonts/wqy-microhei.ttc", "font");
+    Touch(dir.Path() / "system.ttc", "font");
+    fs::create_directories(dir.Path() / "without");
+    struct Case {
+        const char* root;
+        fs::path system;
+        fs::path found;  // empty: none
+    };
+    const Case cases[] = {
+        {"with", dir.Path() / "system.ttc", dir.Path() / "with/Fonts/wqy-microhei.ttc"},
+        {"without", dir.Path() / "system.ttc", dir.Path() / "system.ttc"},
+        {"without", dir.Path() / "absent.ttc", {}},
+    };
+    for (const Case& c : cases) {
+        engine::Log log;
+        engine::Resources resources(log);
+        resources.SetRoot(dir.Path() / c.root);
+        const auto font = sheet::FindLabelFont(resources, c.system);
+        if (c.found.empty()) {
+            ASSERT_FALSE(font) << c.root;
+            EXPECT_NE(font.Error().find("fonts-wqy-microhei"), std::string::npos) << font.Error();
+            EXPECT_NE(font.Error().find((dir.Path() / "without/Fonts/wqy-microhei.ttc").string()), std::string::npos) << font.Error();
+        } else {
+            ASSERT_TRUE(font) << c.root << ": " << font.Error();
+            EXPECT_EQ(font.Value(), c.found);
+        }
+    }
 }
 
 TEST(SheetTest, DrawsEachLevelWithItsNameAndMarksOneThatFailsToLoad) {

@@ -1,7 +1,7 @@
 #include "game/config/BallSkinConfig.h"
 #include "game/config/ConfigLoadTool.h"
 #include "game/config/TableDump.h"
-#include "game/config/nrbf/Reader.h"
+#include "nrbf/Reader.h"
 #include "tests/game/config/ConfigTestFiles.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RunProcess.h"

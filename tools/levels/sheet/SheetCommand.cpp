@@ -6,11 +6,14 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/Resources.h"
 #include "game/ball/FightCamera.h"
 #include "game/core/GameTypes.h"
 #include "tools/levels/sheet/PlayFraming.h"
 #include "tools/common/Png.h"
 #include "tools/common/WriteIfChanged.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
@@ -160,6 +163,15 @@ std::vector<SheetSlot> LayOutLevels(const fs::path& levelDir) {
     return out;
 }
 
+engine::Result<fs::path> FindLabelFont(const engine::Resources& resources, const fs::path& systemFont) {
+    if (auto font = resources.Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) return *font;
+    std::error_code ec;
+    if (!systemFont.empty() && fs::is_regular_file(systemFont, ec)) return systemFont;
+    return engine::Result<fs::path>::Fail(fmt::format(
+        "no font: neither {} nor {} exists (install fonts-wqy-microhei, e.g. with scripts/install-deps.sh)",
+        (resources.Root() / "Fonts/wqy-microhei.ttc").string(), systemFont.string()));
+}
+
 SheetOutcome MakeSheet(const SheetOptions& options) {
     SheetOutcome result;
     const int tileW = options.tileWidth, tileH = tileW * 16 / 9;
@@ -190,7 +202,9 @@ SheetOutcome MakeSheet(const SheetOptions& options) {
     wo.hidden = true;
     wo.vsync = false;
     wo.endWithProcess = true;
-    if (auto font = engine.GetResources().Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) wo.fontFile = *font;
+    const auto fontFile = FindLabelFont(engine.GetResources(), SLINGFALL_SYSTEM_FONT);
+    if (fontFile) wo.fontFile = fontFile.Value();
+    else result.noNames = fontFile.Error();
     auto app = engine::App::Create(engine, wo);
     if (!app) {
         result.noContext = true;
@@ -199,8 +213,10 @@ SheetOutcome MakeSheet(const SheetOptions& options) {
     }
     auto& renderer = static_cast<engine::GlRenderer&>(engine.GetRenderer());
     std::unique_ptr<engine::FontAtlas> font;
-    if (!wo.fontFile.empty())
+    if (!wo.fontFile.empty()) {
         if (auto f = engine::FontAtlas::Open(wo.fontFile)) font = std::move(f.Value());
+        else result.noNames = f.Error();
+    }
 
     int rows = 0;
     for (const auto& s : slots) rows = std::max(rows, s.row + 1);
@@ -289,11 +305,13 @@ int RunSheet(const std::vector<std::string>& args) {
     const sheet::SheetOutcome r = sheet::MakeSheet(o);
     for (const auto& f : r.failed) std::fprintf(stderr, "slingfall-levels sheet: %s\n", f.c_str());
     for (const auto& f : r.framing) std::fprintf(stderr, "slingfall-levels sheet: framing: %s\n", f.c_str());
+    if (!r.noNames.empty() && !r.noContext)
+        std::fprintf(stderr, "slingfall-levels sheet: the level names are not drawn: %s\n", r.noNames.c_str());
     if (!r.error.empty()) {
         std::fprintf(stderr, "slingfall-levels sheet: %s\n", r.error.c_str());
         return 1;
     }
-    std::printf("sheet: %zu levels drawn, %zu failed, %zu not framed in full, into %s\n", r.levels, r.failed.size(),
-                r.framing.size(), o.out.string().c_str());
+    std::printf("sheet: %zu levels drawn%s, %zu failed, %zu not framed in full, into %s\n", r.levels,
+                r.noNames.empty() ? "" : " without their names", r.failed.size(), r.framing.size(), o.out.string().c_str());
     return r.failed.empty() ? 0 : 1;
 }

@@ -7,10 +7,17 @@
 // stand in rows of five (one row per big level, sub level 1..5 left to right), then the
 // challenge levels in rows of five. Exit 0 done; 1 no GL context, or a level that failed to
 // load (its tile says so and stderr names it; the sheet is still written); 2 bad command line.
+// Without a font the sheet is drawn without names and stderr says why.
+
+#include "engine/core/Result.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Resources;
+}
 
 namespace sheet {
 
@@ -34,11 +41,18 @@ struct SheetOptions {
 
 struct SheetOutcome {
     bool noContext = false;    // no GL context could be made (`error` says why)
+    std::string noNames;       // set when the level names could not be drawn: why (no font)
     std::string error;         // set when no sheet was written
     std::size_t levels = 0;    // tiles drawn
     std::vector<std::string> failed;  // levels that did not load, with the reason
     std::vector<std::string> framing;  // levels the play view does not show in full (PlayFraming), with what
 };
+
+// The font of the level names: "Fonts/wqy-microhei" of the asset overlay or root (copied there
+// when CMake runs, so missing from a tree it never ran on), else `systemFont` (the file it is
+// copied from); the reason when there is neither.
+engine::Result<std::filesystem::path> FindLabelFont(const engine::Resources& resources,
+                                                    const std::filesystem::path& systemFont);
 
 // Draws and writes the sheet.
 SheetOutcome MakeSheet(const SheetOptions& options);

@@ -45,7 +45,11 @@ private:
 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: slingfall-levels certify [--level NAME] [--jobs N] [--assets DIR] [--quick]\n");
+    std::fprintf(stderr,
+                 "usage: slingfall-levels certify [--level NAME] [--jobs N] [--assets DIR] [--quick]\n"
+                 "  solves the levels of DIR/Prefabs/Level (default %s/Prefabs/Level) and writes each one's\n"
+                 "  winning shots beside it, as DIR/Prefabs/Level/NAME.solution.json\n",
+                 SLINGFALL_SOLVER_ASSETS);
     return 2;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// slingfall-levels certify [--level NAME] [--jobs N] [--assets DIR]: runs the solver on every
-// level (or one), writes each level's solution file next to it, prints a summary table, and
-// exits 1 naming every level it could not win.
+// slingfall-levels certify [--level NAME] [--jobs N] [--assets DIR] [--quick]: runs the solver on
+// every level of DIR/Prefabs/Level (or one; DIR defaults to the source tree's assets/), writes
+// each level's solution file beside it (DIR/Prefabs/Level/NAME.solution.json, whatever the
+// working directory), prints a summary table, and exits 1 naming every level it could not win.
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 // resolved to object indices, so a value either holds a primitive, null, or an index into
 // `Graph::objects`. Class metadata is shared: all objects of one class point at one `ClassInfo`.
 //
-// A table holds tens of thousands of small objects, so an object owns no memory of its own: its
+// A stream of tabular data holds tens of thousands of small objects, so an object owns no memory of its own: its
 // values and its text are views into two pools the graph owns (`valuePool`, `textPool`), and
 // what only arrays carry lives in `Graph::arrays`. Graphs are built through `GraphBuilder`,
 // which hands the views out once the pools stop growing; copying a graph re-points them.
@@ -107,7 +107,7 @@ struct MemberType {
     bool operator==(const MemberType&) const = default;
 };
 
-// "Primitive(Int32)", "String", "Class(Assets.Config.EGetSkinWay)", ... for messages.
+// "Primitive(Int32)", "String", "Class(Company.Product.SomeEnum)", ... for messages.
 std::string Describe(const MemberType& type);
 
 struct ClassInfo {

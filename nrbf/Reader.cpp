@@ -1,4 +1,4 @@
-#include "game/config/nrbf/Reader.h"
+#include "nrbf/Reader.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/config/nrbf/Writer.h"
+#include "nrbf/Writer.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/config/nrbf/Graph.h"
+#include "nrbf/Graph.h"
 
 #include <fmt/format.h>
 

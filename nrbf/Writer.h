@@ -21,7 +21,7 @@
 // The ids of the input graph are not used: the output's ids are the formatter's own.
 
 #include "engine/core/Result.h"
-#include "game/config/nrbf/Graph.h"
+#include "nrbf/Graph.h"
 
 #include <cstddef>
 #include <vector>

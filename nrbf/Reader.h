@@ -9,7 +9,7 @@
 // "byte 419 (0x1A3): unknown record type 42".
 
 #include "engine/core/Result.h"
-#include "game/config/nrbf/Graph.h"
+#include "nrbf/Graph.h"
 
 #include <cstddef>
 #include <span>

@@ -1,39 +1,25 @@
-#include "game/config/TableDump.h"
-#include "game/config/nrbf/Reader.h"
-#include "game/config/nrbf/Writer.h"
-#include "tests/game/config/ConfigTestFiles.h"
+// The codec on the reference files (what the .NET BinaryFormatter wrote) and on streams made
+// wrong one way at a time.
+
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
+#include "tests/nrbf/NrbfFixtures.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <optional>
 
 namespace {
 
-const char* const kFixtures[] = {
-    "BallSkin",          "TailSkin",           "BigLvIDData",           "GameParams",          "edge_shared_strings",
-    "edge_null_strings", "edge_empty_table",   "edge_prefixed_members", "edge_constrings",     "large_BallSkin",
-};
+using nrbf_test::Fixture;
 
 class NrbfFixtureTest : public ::testing::TestWithParam<const char*> {};
-
-// The reader sees exactly what the .NET deserializer saw when the reference JSON was made.
-TEST_P(NrbfFixtureTest, ReadsToTheReferenceJson) {
-    const auto bytes = config_test::Fixture(GetParam());
-    ASSERT_FALSE(bytes.empty());
-    auto graph = nrbf::Reader::Read(bytes);
-    ASSERT_TRUE(graph) << graph.Error();
-    auto json = TableDump::ToJson(graph.Value());
-    ASSERT_TRUE(json) << json.Error();
-    const std::string expected = config_test::FixtureJson(GetParam());
-    EXPECT_EQ(nlohmann::json::parse(json.Value()), nlohmann::json::parse(expected));
-    EXPECT_TRUE(json.Value() == expected) << "same data, different text layout";
-}
 
 // The writer, given what the reader made of a BinaryFormatter file, writes that file again,
 // byte for byte: ids, record kinds, metadata sharing, strings, null runs and the order.
 TEST_P(NrbfFixtureTest, WritesTheSameBytesAgain) {
-    const auto bytes = config_test::Fixture(GetParam());
+    const auto bytes = Fixture(GetParam());
+    ASSERT_FALSE(bytes.empty());
     auto graph = nrbf::Reader::Read(bytes);
     ASSERT_TRUE(graph) << graph.Error();
     auto written = nrbf::Writer::Write(graph.Value());
@@ -44,9 +30,10 @@ TEST_P(NrbfFixtureTest, WritesTheSameBytesAgain) {
 }
 
 // Objects view their values and texts in pools their graph owns: a copy must see its own
-// pools, whole, after the original (and its pools) are gone; so must a graph moved away.
+// pools, whole, after the original (and its pools) are gone; so must a graph moved away. The
+// writer reads every value and text through those views, so its bytes show them whole.
 TEST_P(NrbfFixtureTest, CopiesAndMovesKeepTheirValuesAndTexts) {
-    const auto bytes = config_test::Fixture(GetParam());
+    const auto bytes = Fixture(GetParam());
     std::optional<nrbf::Graph> original;
     {
         auto graph = nrbf::Reader::Read(bytes);
@@ -57,18 +44,14 @@ TEST_P(NrbfFixtureTest, CopiesAndMovesKeepTheirValuesAndTexts) {
     nrbf::Graph assigned;
     assigned = *original;
     original.reset();
-    const std::string expected = config_test::FixtureJson(GetParam());
     for (const nrbf::Graph* g : {&copy, &assigned}) {
-        auto json = TableDump::ToJson(*g);
-        ASSERT_TRUE(json) << json.Error();
-        EXPECT_TRUE(json.Value() == expected);
         auto written = nrbf::Writer::Write(*g);
         ASSERT_TRUE(written) << written.Error();
         EXPECT_TRUE(written.Value() == bytes);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, NrbfFixtureTest, ::testing::ValuesIn(kFixtures));
+INSTANTIATE_TEST_SUITE_P(Fixtures, NrbfFixtureTest, ::testing::ValuesIn(nrbf_test::kFixtures));
 
 }  // namespace
 
@@ -188,9 +171,10 @@ TEST(NrbfReaderTest, ReadsRecordsTheTablesDoNotUse) {
     EXPECT_TRUE(objects->values[1].IsNull());
 }
 
-// Every prefix of a real file and every single-byte change of it: an answer, never a crash.
+// Every prefix of a real file and every third single-byte change of it: an answer, never a
+// crash, whether it reads or writes what it read.
 TEST(NrbfReaderTest, TruncatedAndFlippedFilesAreAnswered) {
-    const auto bytes = config_test::Fixture("BigLvIDData");
+    const auto bytes = Fixture("BigLvIDData");
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         std::vector<std::byte> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
         auto r = nrbf::Reader::Read(cut);
@@ -202,7 +186,7 @@ TEST(NrbfReaderTest, TruncatedAndFlippedFilesAreAnswered) {
         auto flipped = bytes;
         flipped[i] ^= std::byte{0x5A};
         auto r = nrbf::Reader::Read(flipped);
-        if (r) (void)TableDump::ToJson(r.Value());
+        if (r) (void)nrbf::Writer::Write(r.Value());
         else ++rejected;
     }
     EXPECT_GT(rejected, 0u);
