@@ -9,6 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/app/GlDriverPreload.h"
 #include "engine/app/HeadlessApp.h"
+#include "engine/log/Log.h"
 #include "game/core/GameTypes.h"
 #include "tools/levels/solver/AutoPlayer.h"
 
@@ -39,6 +40,9 @@ fs::path DefaultAssets(const char* argv0) {
     if (fs::is_directory(installed, ec)) return installed;
     return SLINGFALL_SOURCE_ASSETS;
 }
+
+// One error line on stderr; text from files in it is escaped (see engine::EscapeControls).
+void Error(std::string_view line) { fmt::print(stderr, "slingfall: {}\n", engine::EscapeControls(line)); }
 
 void ApplyPrefs(engine::KeyValueStore& store, const std::vector<PrefsAssignment>& prefs) {
     for (const auto& p : prefs) {
@@ -72,11 +76,11 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     if (!fs::is_directory(eo.assetRoot, ec)) {
-        fmt::print(stderr, "slingfall: {}: the asset folder does not exist\n", eo.assetRoot.string());
+        Error(eo.assetRoot.string() + ": the asset folder does not exist");
         return 1;
     }
     if (!eo.assetOverlay.empty() && !fs::is_directory(eo.assetOverlay, ec)) {
-        fmt::print(stderr, "slingfall: {}: the asset overlay folder does not exist\n", eo.assetOverlay.string());
+        Error(eo.assetOverlay.string() + ": the asset overlay folder does not exist");
         return 1;
     }
 
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
     if (!opts.hostConfig.empty()) {
         auto loaded = DesktopHostConfig::Load(opts.hostConfig);
         if (!loaded) {
-            fmt::print(stderr, "slingfall: {}\n", loaded.Error());
+            Error(loaded.Error());
             return 1;
         }
         hostConfig = std::move(loaded.Value());
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
     if (!opts.script.empty()) {
         auto loaded = Script::Load(opts.script, eo.screenWidth, eo.screenHeight);
         if (!loaded) {
-            fmt::print(stderr, "slingfall: {}\n", loaded.Error());
+            Error(loaded.Error());
             return 1;
         }
         script = std::move(loaded.Value());
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
     for (const engine::Status& s : {host->OpenHostLog(opts.hostLog), host->OpenAnalyticsLog(opts.analyticsLog),
                                     opts.trace.empty() ? engine::Status() : trace.Open(opts.trace)})
         if (!s) {
-            fmt::print(stderr, "slingfall: {}\n", s.Error());
+            Error(s.Error());
             return 1;
         }
     engine.SetHost(std::move(host));
@@ -138,9 +142,23 @@ int main(int argc, char** argv) {
         if (runner) runner->BeforeFrame(frame);
         if (autoplayer) autoplayer->BeforeFrame();
     };
+    // An output that can no longer be written ends the run: one line naming the file and the
+    // reason, exit code 1.
+    bool outputFailed = false;
+    auto checkOutputs = [&] {
+        if (outputFailed) return;
+        for (const engine::Status& s : {trace.Failure(), desktopHost->OutputFailure()})
+            if (!s) {
+                Error(s.Error());
+                outputFailed = true;
+                engine.RequestQuit(1);
+                return;
+            }
+    };
     auto afterFrame = [&](std::uint64_t frame) {
         trace.Write(engine, frame);
         if (stopAfterScript && frame >= runner->LastFrame() + 60) engine.RequestQuit();
+        checkOutputs();
     };
 
     // A window, or a hidden GL context for a headless screenshot. Made before the scene so
@@ -162,7 +180,7 @@ int main(int argc, char** argv) {
         if (auto font = engine.GetResources().Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) wo.fontFile = *font;
         auto app = engine::App::Create(engine, wo);
         if (!app) {
-            fmt::print(stderr, "slingfall: {}\n", app.Error());
+            Error(app.Error());
             if (opts.headless) fmt::print(stderr, "slingfall: --screenshot needs a GL context; none could be made\n");
             return 1;
         }
@@ -170,8 +188,7 @@ int main(int argc, char** argv) {
     }
 
     if (!engine.LoadScene(opts.scene)) {
-        fmt::print(stderr, "slingfall: the scene \"{}\" could not be loaded from {}\n", opts.scene,
-                   eo.assetRoot.string());
+        Error(fmt::format("the scene \"{}\" could not be loaded from {}", opts.scene, eo.assetRoot.string()));
         return 1;
     }
 
@@ -185,6 +202,14 @@ int main(int argc, char** argv) {
         engine::HeadlessApp(engine).Run(run);
     }
 
-    if (opts.prefsDump) std::cout << engine.GetStore().ToJson().dump() << std::endl;
+    (void)trace.Close();
+    checkOutputs();  // lines written after the last frame (the quit hooks) count too
+    if (opts.prefsDump) {
+        std::cout << engine.GetStore().ToJson().dump() << std::endl;
+        if (!std::cout) {
+            Error("the prefs dump could not be written to stdout");
+            return 1;
+        }
+    }
     return engine.ExitCode();
 }
