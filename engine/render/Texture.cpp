@@ -5,7 +5,6 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 
 namespace engine {

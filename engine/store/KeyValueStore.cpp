@@ -303,7 +303,9 @@ int LoadRows(sqlite3* db, const fs::path& path, Log& log, Cache& cache) {
 // "file:" URI of `path` for SQLite, with the characters a URI gives a meaning to escaped.
 std::string FileUri(const fs::path& path, std::string_view query) {
     std::string uri = "file:";
-    for (const char ch : fs::absolute(path).string()) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    for (const char ch : (ec ? path : absolute).string()) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) uri += fmt::format("%{:02X}", c);
         else uri += ch;
