@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 
+#include "engine/log/Log.h"
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 engine::Result<PrefsAssignment> ParsePrefsAssignment(const std::string& text) {
@@ -45,6 +48,21 @@ engine::Result<PrefsAssignment> ParsePrefsAssignment(const std::string& text) {
     return a;
 }
 
+engine::Result<std::uint64_t> ParseWholeNumber(const std::string& text, std::uint64_t min, std::uint64_t max) {
+    using R = engine::Result<std::uint64_t>;
+    const auto fail = [&] { return R::Fail(fmt::format("expected a whole number from {} to {}, got '{}'", min, max, text)); };
+    if (text.empty() || text.size() > 20) return fail();
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return fail();
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return fail();
+        value = value * 10 + digit;
+    }
+    if (value < min || value > max) return fail();
+    return value;
+}
+
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     CLI::App app{"Slingfall: drag, aim and fling the ball to knock every target down.", "slingfall"};
     app.set_help_flag("--help", "Show this help and exit");
@@ -52,13 +70,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
                "with its default: docs/command-line.md");
     std::string size;
     std::vector<std::string> prefs;
-    std::uint64_t seed = 0;
-    app.add_flag("--headless", out.headless, "No window, no GL, no audio device; fixed frame time 1/60 s");
-    app.add_option("--frames", out.frames,
-                   "Stop after N frames (headless default: until the script's last event plus 60 frames, "
-                   "or 600 frames without a script; sooner when the app exits)")
-        ->check(CLI::NonNegativeNumber);
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator (default: 1 headless or with --script, else from the clock)");
+    // The numbers are taken as text and read here, so that every bad value (negative, too large
+    // for its type, not a number) is answered the same way.
+    std::string frames, seed, atFrame;
+    app.add_flag("--headless", out.headless, "No window, no GL, no audio device");
+    app.add_option("--frames", frames,
+                   "Stop after N frames, 0 to 100000000 (headless default: until the script's last event plus 60 "
+                   "frames, or 600 frames without a script; sooner when the app exits)");
+    app.add_option("--seed", seed, "Seed of the random generator, 0 to 18446744073709551615 (default: 1 headless or with --script, else from the clock)");
     app.add_option("--size", size, "Window or headless screen size WxH (default 1080x1920 headless, 540x960 window)");
     app.add_option("--data-dir", out.dataDir, "Where the key-value store lives (default $XDG_DATA_HOME/slingfall)");
     app.add_option("--assets", out.assets, "Asset root (default: the installed or source assets/)");
@@ -67,7 +86,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_flag("--prefs-dump", out.prefsDump, "Print the whole key-value store as JSON on stdout after the run");
     app.add_flag("--autoplay", out.autoplay, "The solver plays the game (stored solutions, else a search)");
     app.add_option("--screenshot", out.screenshot, "Render frame --at-frame offscreen into this PNG (with or without --headless)");
-    app.add_option("--at-frame", out.atFrame, "Frame of the screenshot, from 1 (default 1)")->check(CLI::PositiveNumber);
+    app.add_option("--at-frame", atFrame, "Frame of the screenshot, 1 to 100000000 (default 1)");
     app.add_flag("--gles", out.gles, "Render on a GL ES 3.0 context (as on Android) instead of OpenGL 3.3 core");
     app.add_option("--scene", out.scene, "Resource path of the scene to start: a prefab, or a scene file listing prefabs (default Scenes/Game)");
     app.add_option("--host-config", out.hostConfig, "JSON answers of the desktop host (remote values, ad switches, ad lengths and results)");
@@ -89,10 +108,30 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         fmt::print("{}", app.help());
         return 0;
     } catch (const CLI::ParseError& e) {
-        fmt::print(stderr, "slingfall: {}\nRun 'slingfall --help' for the options.\n", e.what());
+        fmt::print(stderr, "slingfall: {}\nRun 'slingfall --help' for the options.\n", engine::EscapeControls(e.what()));
         return 2;
     }
-    if (*seedOpt) out.seed = seed;
+    struct Number {
+        const char* option;
+        const std::string& text;
+        std::uint64_t min, max;
+        std::function<void(std::uint64_t)> set;
+    };
+    const Number numbers[] = {
+        {"--frames", frames, 0, kMaxFrames, [&](std::uint64_t v) { out.frames = static_cast<std::int64_t>(v); }},
+        {"--seed", seed, 0, std::numeric_limits<std::uint64_t>::max(), [&](std::uint64_t v) { out.seed = v; }},
+        {"--at-frame", atFrame, 1, kMaxFrames, [&](std::uint64_t v) { out.atFrame = static_cast<std::int64_t>(v); }},
+    };
+    for (const Number& n : numbers) {
+        if (app.count(n.option) == 0) continue;
+        auto v = ParseWholeNumber(n.text, n.min, n.max);
+        if (!v) {
+            fmt::print(stderr, "slingfall: {}: {}\nRun 'slingfall --help' for the options.\n", n.option,
+                       engine::EscapeControls(v.Error()));
+            return 2;
+        }
+        n.set(v.Value());
+    }
     if (out.atFrame > 0 && out.screenshot.empty()) {
         fmt::print(stderr, "slingfall: --at-frame needs --screenshot FILE\n");
         return 2;
@@ -105,7 +144,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     if (!out.replay.empty()) {
         // What the recording fixes cannot be given again.
         const std::pair<bool, const char*> fixed[] = {
-            {static_cast<bool>(*seedOpt), "--seed"},      {!size.empty(), "--size"},
+            {out.seed.has_value(), "--seed"},            {!size.empty(), "--size"},
             {!out.hostConfig.empty(), "--host-config"},  {!prefs.empty(), "--prefs-set"},
             {!out.dataDir.empty(), "--data-dir"},        {!out.script.empty(), "--script"},
             {out.autoplay, "--autoplay"},                {!out.record.empty(), "--record"},
@@ -129,7 +168,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         char x = 0, extra = 0;
         if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w <= 0 ||
             h <= 0 || w > 16384 || h > 16384) {
-            fmt::print(stderr, "slingfall: --size: expected WxH with 1..16384 pixels each, got '{}'\n", size);
+            fmt::print(stderr, "slingfall: --size: expected WxH with 1..16384 pixels each, got '{}'\n",
+                       engine::EscapeControls(size));
             return 2;
         }
         out.width = w;
@@ -138,7 +178,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     for (const auto& p : prefs) {
         auto a = ParsePrefsAssignment(p);
         if (!a) {
-            fmt::print(stderr, "slingfall: --prefs-set: {}\n", a.Error());
+            fmt::print(stderr, "slingfall: --prefs-set: {}\n", engine::EscapeControls(a.Error()));
             return 2;
         }
         out.prefsSet.push_back(std::move(a.Value()));

@@ -46,6 +46,14 @@ struct AppOptions {
 // "KEY=int:5", "KEY=float:0.5", "KEY=string:text".
 engine::Result<PrefsAssignment> ParsePrefsAssignment(const std::string& text);
 
+// The most frames --frames and --at-frame take (as many as a script's frame): 100 million,
+// nineteen days at 60 frames a second.
+inline constexpr std::uint64_t kMaxFrames = 100'000'000;
+
+// A whole number written in decimal digits only (no sign, no spaces, no exponent) from `min` to
+// `max`; the error says what was expected and quotes `text`.
+engine::Result<std::uint64_t> ParseWholeNumber(const std::string& text, std::uint64_t min, std::uint64_t max);
+
 // Parses argv. Answers the exit code to stop with (0 after --help, 2 for a bad command line,
 // with the message written), or nothing to go on and run.
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out);

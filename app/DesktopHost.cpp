@@ -2,6 +2,7 @@
 
 #include "app/HostAdView.h"
 #include "engine/Engine.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
 
@@ -14,7 +15,6 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -149,13 +149,9 @@ T Lookup(const std::map<std::string, T, std::less<>>& map, std::string_view key)
     return it != map.end() ? it->second : T{};
 }
 
-}  // namespace
-
-engine::Result<DesktopHostConfig> DesktopHostConfig::Parse(std::string_view text, std::string_view source) {
+// The whole configuration out of its parsed JSON; errors name the file, the line and the member.
+engine::Result<DesktopHostConfig> ReadConfig(const nlohmann::json& root, std::string_view text, std::string_view source) {
     using R = engine::Result<DesktopHostConfig>;
-    auto json = engine::ParseJson(text, source);
-    if (!json) return R::Fail(json.Error());
-    const nlohmann::json& root = json.Value();
     const ConfigReader reader(text, source);
     if (!root.is_object()) return R::Fail(fmt::format("{}: line 1: expected a JSON object", source));
     static constexpr std::string_view kKeys[] = {"config_int", "config_bool", "include_ad", "show_state",
@@ -194,6 +190,18 @@ engine::Result<DesktopHostConfig> DesktopHostConfig::Parse(std::string_view text
     return c;
 }
 
+}  // namespace
+
+engine::Result<DesktopHostConfig> DesktopHostConfig::Parse(std::string_view text, std::string_view source) {
+    auto json = engine::ParseJson(text, source);
+    if (!json) return engine::Result<DesktopHostConfig>::Fail(json.Error());
+    try {
+        return ReadConfig(json.Value(), text, source);
+    } catch (const nlohmann::json::exception& e) {  // a value the reader's checks let through
+        return engine::Result<DesktopHostConfig>::Fail(fmt::format("{}: {}", source, engine::JsonErrorReason(e)));
+    }
+}
+
 HostAdPlayer::Settings DesktopHostConfig::AdSettings() const {
     return {.rewardReady = rewardVideoReady,
             .rewardSeconds = rewardVideoSeconds,
@@ -202,11 +210,9 @@ HostAdPlayer::Settings DesktopHostConfig::AdSettings() const {
 }
 
 engine::Result<DesktopHostConfig> DesktopHostConfig::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return engine::Result<DesktopHostConfig>::Fail(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    auto text = engine::ReadInputFile(path);
+    if (!text) return engine::Result<DesktopHostConfig>::Fail(text.Error());
+    return Parse(text.Value(), path);
 }
 
 nlohmann::json HostValueToJson(const engine::HostValue& v) {
@@ -235,23 +241,21 @@ DesktopHost::~DesktopHost() {
 
 engine::Status DesktopHost::OpenHostLog(const std::string& path) {
     if (path.empty()) return {};
-    _hostLog.open(path, std::ios::out | std::ios::trunc);
-    if (!_hostLog) return engine::Status::Fail(path + ": the host log cannot be written");
-    return {};
+    return _hostLog.Open(path);
 }
 
 engine::Status DesktopHost::OpenAnalyticsLog(const std::string& path) {
     if (path.empty()) return {};
-    _analyticsLog.open(path, std::ios::out | std::ios::trunc);
-    if (!_analyticsLog) return engine::Status::Fail(path + ": the analytics log cannot be written");
-    return {};
+    return _analyticsLog.Open(path);
 }
 
-void DesktopHost::WriteLine(std::ofstream& out, const nlohmann::ordered_json& line) {
-    if (!out.is_open()) return;
-    // Texts from the game may hold any bytes: replace what is not UTF-8 rather than throw.
-    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
+engine::Status DesktopHost::OutputFailure() const {
+    return !_hostLog.Failure().Ok() ? _hostLog.Failure() : _analyticsLog.Failure();
+}
+
+void DesktopHost::WriteLine(JsonLinesFile& out, const nlohmann::ordered_json& line) {
+    // Texts from the game may hold any bytes: the file replaces what is not UTF-8 rather than throw.
+    out.Write(line);
 }
 
 void DesktopHost::CheckArguments(std::string_view method, const std::vector<engine::HostValue>& args) {

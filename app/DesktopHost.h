@@ -28,6 +28,7 @@
 // kind, is answered with nothing and logged as a warning: it is a fault in the game's code.
 
 #include "app/HostAdPlayer.h"
+#include "app/JsonLinesFile.h"
 #include "engine/core/Result.h"
 #include "engine/host/IHost.h"
 #include "engine/scene/ObjectRef.h"
@@ -35,7 +36,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -84,6 +84,9 @@ public:
     // cannot be opened for writing.
     engine::Status OpenHostLog(const std::string& path);
     engine::Status OpenAnalyticsLog(const std::string& path);
+    // The first line of either log that could not be written (the file and the reason); ok
+    // while none. The app reports it and ends the run with exit code 1.
+    engine::Status OutputFailure() const;
 
     engine::HostValue Call(std::string_view method, const std::vector<engine::HostValue>& args) override;
     void OnFrameBegin(std::uint64_t frame, double time) override;
@@ -105,7 +108,7 @@ private:
         std::vector<engine::HostValue> args;
     };
 
-    void WriteLine(std::ofstream& out, const nlohmann::ordered_json& line);
+    void WriteLine(JsonLinesFile& out, const nlohmann::ordered_json& line);
     void Analytics(std::string_view method, const std::vector<engine::HostValue>& args);
     void CheckArguments(std::string_view method, const std::vector<engine::HostValue>& args);
     void Ad(std::string_view method, const std::string& name);
@@ -118,8 +121,8 @@ private:
     engine::Engine& _engine;
     engine::Log& _log;
     std::function<void()> _onExit;
-    std::ofstream _hostLog;
-    std::ofstream _analyticsLog;
+    JsonLinesFile _hostLog{"the host log"};
+    JsonLinesFile _analyticsLog{"the analytics log"};
     HostAdPlayer _ads;
     engine::ObjectRef<HostAdView> _view;
     std::vector<QueuedCall> _queuedCalls;

@@ -2,6 +2,7 @@
 
 #include "app/DesktopHost.h"
 #include "engine/Engine.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
 #include "game/economy/PlayerData.h"
 #include "game/platform/TraceFields.h"
@@ -9,9 +10,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace {
 
@@ -226,11 +225,11 @@ engine::Result<Recording> Recording::Parse(std::string_view text, std::string_vi
 }
 
 engine::Result<Recording> Recording::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return engine::Result<Recording>::Fail(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    // A day of play records well under this.
+    constexpr std::uintmax_t kMaxBytes = 4 * engine::kMaxInputFileBytes;
+    auto text = engine::ReadInputFile(path, kMaxBytes);
+    if (!text) return engine::Result<Recording>::Fail(text.Error());
+    return Parse(text.Value(), path);
 }
 
 nlohmann::ordered_json RecordingStart(const Recording& r) {

@@ -1,6 +1,8 @@
 #include "app/Script.h"
 
 #include "engine/Engine.h"
+#include "engine/core/InputFile.h"
+#include "engine/core/Json.h"
 #include "engine/ui/RectTransform.h"
 #include "game/platform/ScriptHooks.h"
 #include "game/ui/UIManager.h"
@@ -10,10 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <sstream>
 
 namespace {
 
@@ -209,17 +209,17 @@ engine::Result<Script> Script::Parse(std::string_view text, std::string_view sou
             continue;
         }
         Json j;
-        try {
-            j = Json::parse(line);
-        } catch (const Json::parse_error& e) {
-            std::string what = e.what();
-            if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-            return R::Fail(fmt::format("{}: line {}, column {}: {}", source, lineNo, e.byte, what));
-        }
+        if (engine::JsonParseError e; !engine::TryParseJson(line, j, e))
+            return R::Fail(fmt::format("{}: line {}, column {}: {}", source, lineNo, e.byte, e.reason));
         ScriptEvent ev;
         ev.line = lineNo;
-        if (auto err = LineReader(j, screenWidth, screenHeight).Read(ev); !err.empty())
-            return R::Fail(fmt::format("{}: line {}: {}", source, lineNo, err));
+        std::string err;
+        try {
+            err = LineReader(j, screenWidth, screenHeight).Read(ev);
+        } catch (const Json::exception& e) {  // a value the checks above let through
+            err = engine::JsonErrorReason(e);
+        }
+        if (!err.empty()) return R::Fail(fmt::format("{}: line {}: {}", source, lineNo, err));
         script._events.push_back(std::move(ev));
         if (end == text.size()) break;
     }
@@ -229,16 +229,15 @@ engine::Result<Script> Script::Parse(std::string_view text, std::string_view sou
 }
 
 engine::Result<Script> Script::Load(const std::string& path, int screenWidth, int screenHeight) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return engine::Result<Script>::Fail(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, screenWidth, screenHeight);
+    auto text = engine::ReadInputFile(path);
+    if (!text) return engine::Result<Script>::Fail(text.Error());
+    return Parse(text.Value(), path, screenWidth, screenHeight);
 }
 
 ScriptRunner::ScriptRunner(Script script, engine::Engine& engine, ErrorSink onError)
     : _script(std::move(script)), _engine(engine), _onError(std::move(onError)) {
-    if (!_onError) _onError = [](const std::string& line) { fmt::print(stderr, "slingfall: {}\n", line); };
+    if (!_onError)
+        _onError = [](const std::string& line) { fmt::print(stderr, "slingfall: {}\n", engine::EscapeControls(line)); };
 }
 
 std::uint64_t ScriptRunner::LastFrame() const {

@@ -6,20 +6,11 @@
 #include <cmath>
 
 engine::Status SessionRecorder::Open(const std::string& path, const Recording& start) {
-    _path = path;
-    _out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!_out) return engine::Status::Fail(path + ": the recording cannot be written");
+    if (auto opened = _out.Open(path); !opened) return opened;
     _width = start.screenWidth;
     _height = start.screenHeight;
-    Write(RecordingStart(start));
-    _out.flush();
-    if (!_out) return engine::Status::Fail(path + ": the recording cannot be written");
-    return {};
-}
-
-void SessionRecorder::Write(const nlohmann::ordered_json& line) {
-    if (!_out.is_open()) return;
-    _out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    _out.Write(RecordingStart(start));
+    return _out.Failure();
 }
 
 void SessionRecorder::HostMessage(std::uint64_t frame, const engine::HostMessage& message) {
@@ -28,7 +19,7 @@ void SessionRecorder::HostMessage(std::uint64_t frame, const engine::HostMessage
     j["host"] = message.method;
     j["text"] = message.text;
     j["to"] = message.to;
-    Write(j);
+    _out.Write(j);
 }
 
 void SessionRecorder::HostCall(std::uint64_t frame, const std::string& method, const std::vector<engine::HostValue>& args) {
@@ -38,11 +29,11 @@ void SessionRecorder::HostCall(std::uint64_t frame, const std::string& method, c
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& a : args) list.push_back(nlohmann::ordered_json(HostValueToJson(a)));
     j["args"] = std::move(list);
-    Write(j);
+    _out.Write(j);
 }
 
 void SessionRecorder::AfterFrame(engine::Engine& engine, std::uint64_t frame, bool last) {
-    if (!_out.is_open()) return;
+    if (!_out.IsOpen()) return;
     const engine::Input& input = engine.GetInput();
     RecordedFrame f;
     f.frame = frame;
@@ -55,20 +46,14 @@ void SessionRecorder::AfterFrame(engine::Engine& engine, std::uint64_t frame, bo
         _height = input.ScreenHeight();
         f.screen = std::pair{_width, _height};
     }
-    if (auto line = RecordingLine(f); !line.is_null()) Write(line);
-    if (frame % kCheckEvery == 0 || last || engine.QuitRequested()) {
-        Write({{"frame", frame}, {"check", Checkpoint(engine)}});
-        _out.flush();
-    }
+    if (auto line = RecordingLine(f); !line.is_null()) _out.Write(line);
+    if (frame % kCheckEvery == 0 || last || engine.QuitRequested())
+        _out.Write({{"frame", frame}, {"check", Checkpoint(engine)}});
 }
 
 engine::Status SessionRecorder::Finish(std::uint64_t lastFrame) {
-    if (!_out.is_open() || _finished) return {};
+    if (!_out.IsOpen() || _finished) return _out.Failure();
     _finished = true;
-    Write({{"frame", std::max<std::uint64_t>(lastFrame, 1)}, {"end", true}});
-    _out.flush();
-    const bool ok = static_cast<bool>(_out);
-    _out.close();
-    if (!ok || _out.fail()) return engine::Status::Fail(_path + ": the recording could not be written whole (disk full?)");
-    return {};
+    _out.Write({{"frame", std::max<std::uint64_t>(lastFrame, 1)}, {"end", true}});
+    return _out.Close();
 }

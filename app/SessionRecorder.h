@@ -5,11 +5,11 @@
 // `kCheckEvery` frames a checkpoint of the game's state; the end line when the session ends.
 // Whatever fed the input (the window, a script, the autoplayer) is recorded alike.
 
+#include "app/JsonLinesFile.h"
 #include "app/Recording.h"
 #include "engine/core/Result.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 namespace engine {
@@ -31,12 +31,11 @@ public:
     void AfterFrame(engine::Engine& engine, std::uint64_t frame, bool last = false);
     // The end line; the error names the file when something could not be written.
     engine::Status Finish(std::uint64_t lastFrame);
+    // The first line that could not be written (a full disk); ok while none.
+    const engine::Status& Failure() const { return _out.Failure(); }
 
 private:
-    void Write(const nlohmann::ordered_json& line);
-
-    std::string _path;
-    std::ofstream _out;
+    JsonLinesFile _out{"the recording"};
     int _width = 0, _height = 0;
     bool _finished = false;
 };

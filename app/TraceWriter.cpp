@@ -28,9 +28,7 @@ nlohmann::json OpenScreens() {
 }  // namespace
 
 engine::Status TraceWriter::Open(const std::string& path) {
-    _out.open(path, std::ios::out | std::ios::trunc);
-    if (!_out) return engine::Status::Fail(path + ": the trace cannot be written");
-    return {};
+    return _out.Open(path);
 }
 
 nlohmann::ordered_json TraceWriter::Line(engine::Engine& engine, std::uint64_t frame, const DesktopHost* host) {
@@ -63,6 +61,6 @@ nlohmann::ordered_json TraceWriter::Line(engine::Engine& engine, std::uint64_t f
 }
 
 void TraceWriter::Write(engine::Engine& engine, std::uint64_t frame) {
-    if (!_out.is_open()) return;
-    _out << Line(engine, frame, _host).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!_out.IsOpen()) return;
+    _out.Write(Line(engine, frame, _host));
 }

@@ -10,12 +10,12 @@
 // desktop host. Every other field comes from the providers that game systems register with
 // TraceFields; a field without a provider is absent.
 
+#include "app/JsonLinesFile.h"
 #include "engine/core/Result.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 namespace engine {
@@ -28,7 +28,10 @@ class TraceWriter {
 public:
     // The error names the file when it cannot be opened for writing.
     engine::Status Open(const std::string& path);
-    bool IsOpen() const { return _out.is_open(); }
+    bool IsOpen() const { return _out.IsOpen(); }
+    // The first line that could not be written (the file and the reason); ok while none.
+    const engine::Status& Failure() const { return _out.Failure(); }
+    engine::Status Close() { return _out.Close(); }
 
     // The host whose ads the trace shows (null: none; it must outlive the writer's use).
     void SetHost(const DesktopHost* host) { _host = host; }
@@ -38,6 +41,6 @@ public:
     void Write(engine::Engine& engine, std::uint64_t frame);
 
 private:
-    std::ofstream _out;
+    JsonLinesFile _out{"the trace"};
     const DesktopHost* _host = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "engine/app/App.h"
 #include "engine/app/GlDriverPreload.h"
 #include "engine/app/HeadlessApp.h"
+#include "engine/log/Log.h"
 #include "game/core/GameTypes.h"
 #include "tools/levels/solver/AutoPlayer.h"
 
@@ -51,6 +52,9 @@ void RestoreEntries(engine::KeyValueStore& store, const std::vector<engine::KeyV
         }
 }
 
+// One error line on stderr; text from files in it is escaped (see engine::EscapeControls).
+void Error(std::string_view line) { fmt::print(stderr, "slingfall: {}\n", engine::EscapeControls(line)); }
+
 void ApplyPrefs(engine::KeyValueStore& store, const std::vector<PrefsAssignment>& prefs) {
     for (const auto& p : prefs) {
         switch (p.type) {
@@ -75,7 +79,7 @@ int main(int argc, char** argv) {
     if (!opts.replay.empty()) {
         auto loaded = Recording::Load(opts.replay);
         if (!loaded) {
-            fmt::print(stderr, "slingfall: {}\n", loaded.Error());
+            Error(loaded.Error());
             return 1;
         }
         recording = std::move(loaded.Value());
@@ -102,11 +106,11 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     if (!fs::is_directory(eo.assetRoot, ec)) {
-        fmt::print(stderr, "slingfall: {}: the asset folder does not exist\n", eo.assetRoot.string());
+        Error(eo.assetRoot.string() + ": the asset folder does not exist");
         return 1;
     }
     if (!eo.assetOverlay.empty() && !fs::is_directory(eo.assetOverlay, ec)) {
-        fmt::print(stderr, "slingfall: {}: the asset overlay folder does not exist\n", eo.assetOverlay.string());
+        Error(eo.assetOverlay.string() + ": the asset overlay folder does not exist");
         return 1;
     }
 
@@ -115,14 +119,14 @@ int main(int argc, char** argv) {
     if (recording && !recording->host.is_null()) {
         auto parsed = DesktopHostConfig::Parse(recording->host.dump(), opts.replay + ": the host's answers");
         if (!parsed) {
-            fmt::print(stderr, "slingfall: {}\n", parsed.Error());
+            Error(parsed.Error());
             return 1;
         }
         hostConfig = std::move(parsed.Value());
     } else if (!opts.hostConfig.empty()) {
         auto loaded = DesktopHostConfig::Load(opts.hostConfig);
         if (!loaded) {
-            fmt::print(stderr, "slingfall: {}\n", loaded.Error());
+            Error(loaded.Error());
             return 1;
         }
         hostConfig = std::move(loaded.Value());
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
     if (!opts.script.empty()) {
         auto loaded = Script::Load(opts.script, eo.screenWidth, eo.screenHeight);
         if (!loaded) {
-            fmt::print(stderr, "slingfall: {}\n", loaded.Error());
+            Error(loaded.Error());
             return 1;
         }
         script = std::move(loaded.Value());
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
     for (const engine::Status& s : {host->OpenHostLog(opts.hostLog), host->OpenAnalyticsLog(opts.analyticsLog),
                                     opts.trace.empty() ? engine::Status() : trace.Open(opts.trace)})
         if (!s) {
-            fmt::print(stderr, "slingfall: {}\n", s.Error());
+            Error(s.Error());
             return 1;
         }
     engine.SetHost(std::move(host));
@@ -188,10 +192,25 @@ int main(int argc, char** argv) {
         if (autoplayer) autoplayer->BeforeFrame();
     };
     std::uint64_t framesRun = 0;
+    // An output that can no longer be written ends the run: one line naming the file and the
+    // reason, exit code 1.
+    bool outputFailed = false;
+    auto checkOutputs = [&] {
+        if (outputFailed) return;
+        for (const engine::Status& s : {trace.Failure(), desktopHost->OutputFailure(),
+                                        recorder ? recorder->Failure() : engine::Status()})
+            if (!s) {
+                Error(s.Error());
+                outputFailed = true;
+                engine.RequestQuit(1);
+                return;
+            }
+    };
     auto afterFrame = [&](std::uint64_t frame) {
         framesRun = frame;
         trace.Write(engine, frame);
         if (stopAfterScript && frame >= runner->LastFrame() + 60) engine.RequestQuit();
+        checkOutputs();
         if (replay) replay->AfterFrame(frame);
         if (recorder) recorder->AfterFrame(engine, frame, opts.frames >= 0 && static_cast<std::int64_t>(frame) >= opts.frames);
     };
@@ -216,7 +235,7 @@ int main(int argc, char** argv) {
         if (auto font = engine.GetResources().Locate("Fonts/wqy-microhei", {".ttc", ".ttf"})) wo.fontFile = *font;
         auto app = engine::App::Create(engine, wo);
         if (!app) {
-            fmt::print(stderr, "slingfall: {}\n", app.Error());
+            Error(app.Error());
             if (opts.headless) fmt::print(stderr, "slingfall: --screenshot needs a GL context; none could be made\n");
             return 1;
         }
@@ -240,14 +259,13 @@ int main(int argc, char** argv) {
         start.host = desktopHost->Config().answers;
         recorder.emplace();
         if (auto opened = recorder->Open(opts.record, start); !opened) {
-            fmt::print(stderr, "slingfall: {}\n", opened.Error());
+            Error(opened.Error());
             return 1;
         }
     }
 
     if (!engine.LoadScene(opts.scene)) {
-        fmt::print(stderr, "slingfall: the scene \"{}\" could not be loaded from {}\n", opts.scene,
-                   eo.assetRoot.string());
+        Error(fmt::format("the scene \"{}\" could not be loaded from {}", opts.scene, eo.assetRoot.string()));
         return 1;
     }
 
@@ -261,10 +279,12 @@ int main(int argc, char** argv) {
         engine::HeadlessApp(engine).Run(run);
     }
 
+    (void)trace.Close();
+    checkOutputs();  // lines written after the last frame (the quit hooks) count too
     int exitCode = engine.ExitCode();
     if (recorder)
         if (auto finished = recorder->Finish(framesRun); !finished) {
-            fmt::print(stderr, "slingfall: {}\n", finished.Error());
+            Error(finished.Error());
             exitCode = 1;
         }
     if (replay) {
@@ -272,14 +292,19 @@ int main(int argc, char** argv) {
         const std::uint64_t last = replay->GetRecording().LastFrame();
         const bool cut = opts.frames >= 0 && static_cast<std::uint64_t>(opts.frames) < last;
         if (!replay->Diverged() && !cut && framesRun < last) {
-            fmt::print(stderr, "slingfall: {}: the game ended at frame {}; the recording goes on to frame {}\n",
-                       opts.replay, framesRun, last);
+            Error(fmt::format("{}: the game ended at frame {}; the recording goes on to frame {}", opts.replay, framesRun, last));
             exitCode = 1;
         } else {
-            fmt::print(stderr, "slingfall: {}\n", replay->Summary(framesRun));
+            Error(replay->Summary(framesRun));
         }
         if (replay->Diverged()) exitCode = 1;
     }
-    if (opts.prefsDump) std::cout << engine.GetStore().ToJson().dump() << std::endl;
+    if (opts.prefsDump) {
+        std::cout << engine.GetStore().ToJson().dump() << std::endl;
+        if (!std::cout) {
+            Error("the prefs dump could not be written to stdout");
+            return 1;
+        }
+    }
     return exitCode;
 }

@@ -41,10 +41,12 @@ Engine::Engine(const EngineOptions& options)
     _resources.SetRoot(options.assetRoot);
     _resources.SetOverlay(options.assetOverlay);
     _resources.SetSharedCache(options.prefabCache);
+    // A store that cannot be had as a file says so itself, in one line with the file and the
+    // reason, and plays on in memory.
     if (options.dataDir.empty())
         _store.OpenInMemory();
-    else if (!_store.Open(options.dataDir / "prefs.sqlite3"))
-        _log.Error("Playing without saving: no store could be opened in {}", options.dataDir.string());
+    else
+        (void)_store.Open(options.dataDir / "prefs.sqlite3");
 }
 
 Engine::~Engine() = default;

@@ -4,6 +4,11 @@
 // Every line is captured (tests read `Lines()`); the filter only decides which lines are
 // written to the sink (stderr by default). The game sets the filter to errors at start-up,
 // so warnings and information are recorded but not shown.
+//
+// Lines often quote text from files (a key, a member name, a path): control characters in them
+// are escaped on the way in (EscapeControls), so a file can never clear the terminal, move the
+// cursor or forge a line of its own. Error lines written without the log (a tool's message on
+// stderr) go through EscapeControls too.
 
 #include <fmt/format.h>
 
@@ -64,5 +69,10 @@ private:
 };
 
 const char* ToString(LogLevel level);
+
+// `text` with every control character written as an escape: the C0 characters and DEL as
+// "\x1b", "\x0a", ..., and the C1 characters (U+0080..U+009F, in UTF-8) as "\u009b". A
+// backslash stays as it is; everything else, invalid UTF-8 included, is left alone.
+std::string EscapeControls(std::string_view text);
 
 }  // namespace engine

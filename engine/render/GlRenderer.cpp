@@ -12,6 +12,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -1179,10 +1181,27 @@ Status GlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     int w = 0, h = 0;
     auto px = ReadPixels(w, h);
     if (px.empty()) return Status::Fail("cannot write " + file.string() + ": no frame has been rendered yet");
+    // A missing folder is made. The PNG is encoded in memory and written with every call
+    // checked: a full disk is an error, not a truncated picture and exit code 0.
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (!stbi_write_png(file.string().c_str(), w, h, 4, px.data(), w * 4))
-        return Status::Fail("cannot write " + file.string() + ": the PNG could not be written (folder missing or not writable?)");
+    if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec)) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) return Status::Fail("cannot write " + file.string() + ": its folder cannot be made: " + ec.message());
+    }
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, px.data(), w * 4) || png.empty())
+        return Status::Fail("cannot write " + file.string() + ": the PNG could not be encoded");
+    std::FILE* out = std::fopen(file.string().c_str(), "wb");
+    if (!out) return Status::Fail("cannot write " + file.string() + ": " + std::strerror(errno));
+    errno = 0;
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size() && std::fflush(out) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed)
+        return Status::Fail("cannot write " + file.string() + ": " + std::strerror(writeError != 0 ? writeError : (errno != 0 ? errno : EIO)));
     return {};
 }
 

@@ -1,9 +1,10 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/InputFile.h"
+
 #include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 
 namespace engine {
@@ -44,11 +45,10 @@ Result<std::shared_ptr<Texture>> Texture::Decode(const std::vector<std::byte>& b
 }
 
 Result<std::shared_ptr<Texture>> Texture::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Result<std::shared_ptr<Texture>>::Fail(file.string() + ": cannot open the image file");
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::byte> bytes(raw.size());
-    std::transform(raw.begin(), raw.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
+    auto raw = ReadInputFile(file);
+    if (!raw) return Result<std::shared_ptr<Texture>>::Fail(raw.Error());
+    std::vector<std::byte> bytes(raw.Value().size());
+    std::transform(raw.Value().begin(), raw.Value().end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
     return Decode(bytes, file.string());
 }
 

@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
 #include "engine/scene/PrefabCache.h"
@@ -53,23 +54,12 @@ bool Resources::Exists(std::string_view path) const {
 }
 
 std::optional<std::string> Resources::ReadFile(const fs::path& file) const {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec) {
-        _log.Error("Can't read resource file {}: {}", file.string(), ec.message());
+    auto data = ReadInputFile(file, kMaxFileBytes);
+    if (!data) {
+        _log.Error("Resource {}", data.Error());
         return std::nullopt;
     }
-    if (size > kMaxFileBytes) {
-        _log.Error("Resource file {} is {} bytes, more than the {} allowed", file.string(), size, kMaxFileBytes);
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string data(static_cast<std::size_t>(size), '\0');
-    if (!in.read(data.data(), static_cast<std::streamsize>(size))) {
-        _log.Error("Can't read resource file {}", file.string());
-        return std::nullopt;
-    }
-    return data;
+    return std::move(data.Value());
 }
 
 namespace {
@@ -90,8 +80,9 @@ std::optional<std::vector<std::byte>> Resources::LoadBytes(std::string_view path
     if (!file) return std::nullopt;
     auto data = ReadFile(*file);
     if (!data) return std::nullopt;
+    // An empty file is an empty vector (whose data() may be null: no memcpy from or to it).
     std::vector<std::byte> bytes(data->size());
-    std::memcpy(bytes.data(), data->data(), data->size());
+    if (!data->empty()) std::memcpy(bytes.data(), data->data(), data->size());
     return bytes;
 }
 

@@ -6,6 +6,7 @@
 // Paths are outside input (they come from tables and levels): only relative paths of plain
 // names are accepted, never "..", absolute paths, backslashes or control characters.
 
+#include "engine/core/InputFile.h"
 #include "engine/core/Result.h"
 #include "engine/scene/Prefab.h"
 
@@ -60,8 +61,9 @@ public:
     // Parses prefabs through `cache`, shared with other engines (null: each parse our own).
     void SetSharedCache(std::shared_ptr<PrefabCache> cache) { _shared = std::move(cache); }
 
-    // Files above this size are refused (a resource is never gigabytes).
-    static constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
+    // Files above this size are refused (a resource is never gigabytes), as is anything at a
+    // resource path that is not a regular file.
+    static constexpr std::uintmax_t kMaxFileBytes = kMaxInputFileBytes;
 
 private:
     std::optional<std::string> ReadFile(const std::filesystem::path& file) const;

@@ -118,7 +118,13 @@ struct Builder {
                     Component* c = entry->create(*obj);
                     if (entry->read) {
                         PrefabFields fields(cj, cpath, ctx);
-                        entry->read(*c, fields);
+                        // Readers check each type before they ask for it; a value one of them
+                        // did not foresee is an error of this component, not the process's end.
+                        try {
+                            entry->read(*c, fields);
+                        } catch (const nlohmann::json::exception& e) {
+                            ctx.Error(cpath, JsonErrorReason(e));
+                        }
                     }
                 }
             }

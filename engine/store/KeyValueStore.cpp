@@ -5,12 +5,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
 #include <utility>
+
+#include <unistd.h>
 
 namespace engine {
 
@@ -49,6 +53,9 @@ constexpr std::string_view kLogMovedAside =
     "Store file '{}' is unusable ({}); moved it aside to '{}' and started a fresh store";
 constexpr std::string_view kLogInMemory =
     "Store file '{}' cannot be used ({}); running in memory, changes will not be kept";
+constexpr std::string_view kLogReadOnly =
+    "Store file '{}' cannot be written ({}); its {} entries are loaded and play goes on in memory: "
+    "changes will not be kept, the file is left as it is";
 constexpr std::string_view kLogNotWal = "Store '{}' runs in journal mode '{}' instead of WAL";
 constexpr std::string_view kLogNewerSchema =
     "Store '{}' has format version {}, newer than this build's {}; reading it as version {}";
@@ -250,6 +257,65 @@ double ForJson(float value) {
     return std::strtod(fmt::format("{}", value).c_str(), nullptr);
 }
 
+// Reads every row of the prefs table into `cache` (the store's map; a template only because its
+// type is private to the class). Rows are outside input (an older build, a hand edit): a row that
+// does not fit is skipped with a warning. Answers SQLITE_OK or the failing step's code.
+template <typename Cache>
+int LoadRows(sqlite3* db, const fs::path& path, Log& log, Cache& cache) {
+    using Value = typename Cache::mapped_type;
+    Statement select;
+    int rc = Prepare(db, kSelectAllSql, select);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_stmt* row = select.get();
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+        const int keyClass = sqlite3_column_type(row, 0);
+        std::string key = ColumnBytes(row, 0);
+        const bool typeKnown = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
+        const sqlite3_int64 type = typeKnown ? sqlite3_column_int64(row, 1) : 0;
+        const int valueClass = sqlite3_column_type(row, 2);
+        const auto skip = [&](std::string_view why) { log.Warning(kLogSkippedRow, path.string(), key, why); };
+
+        if (keyClass != SQLITE_TEXT) {
+            skip(fmt::format("key stored as {}", StorageClassName(keyClass)));
+        } else if (type == kTypeInt && valueClass == SQLITE_INTEGER) {
+            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+                skip(fmt::format("int {} out of range", value));
+            else
+                cache.insert_or_assign(std::move(key), Value{static_cast<int32_t>(value)});
+        } else if (type == kTypeFloat && (valueClass == SQLITE_FLOAT || valueClass == SQLITE_INTEGER)) {
+            const double value = sqlite3_column_double(row, 2);
+            if (std::isnan(value) || (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()))
+                skip(fmt::format("float {} out of range", value));
+            else
+                cache.insert_or_assign(std::move(key), Value{static_cast<float>(value)});
+        } else if (type == kTypeString && (valueClass == SQLITE_BLOB || valueClass == SQLITE_TEXT)) {
+            cache.insert_or_assign(std::move(key), Value{ColumnBytes(row, 2)});
+        } else if (!typeKnown || (type != kTypeInt && type != kTypeFloat && type != kTypeString)) {
+            skip("unknown type");
+        } else {
+            skip(fmt::format("type {} with value stored as {}", type, StorageClassName(valueClass)));
+        }
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// "file:" URI of `path` for SQLite, with the characters a URI gives a meaning to escaped.
+std::string FileUri(const fs::path& path, std::string_view query) {
+    std::string uri = "file:";
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    for (const char ch : (ec ? path : absolute).string()) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) uri += fmt::format("%{:02X}", c);
+        else uri += ch;
+    }
+    return uri + "?" + std::string(query);
+}
+
+// Whether this process may read `path` at all (a file without read permission is no damage).
+bool Readable(const fs::path& path) { return ::access(path.c_str(), R_OK) == 0; }
+
 }  // namespace
 
 struct KeyValueStore::Connection {
@@ -290,6 +356,20 @@ bool KeyValueStore::Open(const fs::path& path) {
 
     std::string reason;
     Attempt attempt = TryOpenFile(path, reason);
+    std::error_code statusError;
+    if (attempt != Attempt::Ok && fs::is_regular_file(path, statusError)) {
+        if (!Readable(path)) {
+            // No damage: the file is there and may well be fine. It is left as it is.
+            FallBackToMemory(path, fmt::format("{}; the file cannot be read: {}", reason, std::strerror(errno)));
+            return false;
+        }
+        // Perhaps only writing fails (a read-only file or folder, no space left): what can be
+        // read plays on in memory, and the file is left as it is for a later start.
+        if (LoadReadOnly(path)) {
+            _log.Warning(kLogReadOnly, path.string(), reason, _cache.size());
+            return false;
+        }
+    }
     if (attempt == Attempt::Damaged) {
         fs::path aside;
         std::string moveError;
@@ -320,6 +400,31 @@ void KeyValueStore::FallBackToMemory(const fs::path& path, std::string_view why)
     Close();
     _path.clear();
     _log.Error(kLogInMemory, path.string(), why);
+}
+
+bool KeyValueStore::LoadReadOnly(const fs::path& path) {
+    // Read-only first (it sees the WAL too); then as an immutable file, for a folder where not
+    // even SQLite's shared-memory index beside the file can be made (the WAL is not read then:
+    // a store closed cleanly has none).
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        sqlite3* raw = nullptr;
+        const std::string uri = FileUri(path, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const std::unique_ptr<sqlite3, DatabaseDeleter> db(raw);
+        if (rc != SQLITE_OK) continue;
+        std::string text;
+        rc = QueryText(raw, "PRAGMA quick_check", text);
+        if (rc == SQLITE_OK && text != "ok") return false;  // damaged: moved aside by the caller
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT) return false;
+        if (rc != SQLITE_OK) continue;
+        Cache cache;
+        if (LoadRows(raw, path, _log, cache) != SQLITE_OK) continue;
+        Close();
+        _path.clear();
+        _cache = std::move(cache);
+        return true;
+    }
+    return false;
 }
 
 KeyValueStore::Attempt KeyValueStore::TryOpenFile(const fs::path& path, std::string& reason) {
@@ -384,41 +489,8 @@ KeyValueStore::Attempt KeyValueStore::TryOpenFile(const fs::path& path, std::str
 
     // Rows are outside input (an older build, a hand edit): a row that does not fit is skipped.
     Cache cache;
-    Statement select;
-    if ((rc = Prepare(db, kSelectAllSql, select)) != SQLITE_OK) return fail(rc);
-    sqlite3_stmt* row = select.get();
-    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-        const int keyClass = sqlite3_column_type(row, 0);
-        std::string key = ColumnBytes(row, 0);
-        const bool typeKnown = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
-        const sqlite3_int64 type = typeKnown ? sqlite3_column_int64(row, 1) : 0;
-        const int valueClass = sqlite3_column_type(row, 2);
-        const auto skip = [&](std::string_view why) { _log.Warning(kLogSkippedRow, path.string(), key, why); };
-
-        if (keyClass != SQLITE_TEXT) {
-            skip(fmt::format("key stored as {}", StorageClassName(keyClass)));
-        } else if (type == kTypeInt && valueClass == SQLITE_INTEGER) {
-            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
-            if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-                skip(fmt::format("int {} out of range", value));
-            else
-                cache.insert_or_assign(std::move(key), Value{static_cast<int32_t>(value)});
-        } else if (type == kTypeFloat && (valueClass == SQLITE_FLOAT || valueClass == SQLITE_INTEGER)) {
-            const double value = sqlite3_column_double(row, 2);
-            if (std::isnan(value) || (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()))
-                skip(fmt::format("float {} out of range", value));
-            else
-                cache.insert_or_assign(std::move(key), Value{static_cast<float>(value)});
-        } else if (type == kTypeString && (valueClass == SQLITE_BLOB || valueClass == SQLITE_TEXT)) {
-            cache.insert_or_assign(std::move(key), Value{ColumnBytes(row, 2)});
-        } else if (!typeKnown || (type != kTypeInt && type != kTypeFloat && type != kTypeString)) {
-            skip("unknown type");
-        } else {
-            skip(fmt::format("type {} with value stored as {}", type, StorageClassName(valueClass)));
-        }
-    }
-    if (rc != SQLITE_DONE) return fail(rc);
-    select.reset();
+    rc = LoadRows(db, path, _log, cache);
+    if (rc != SQLITE_OK) return fail(rc);
 
     // From here on a clean close checkpoints the WAL into the file as usual.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

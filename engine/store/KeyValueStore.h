@@ -9,8 +9,12 @@
 // - Reading a key that holds another type answers the caller's default (TypeOf says what is
 //   there, for callers that must report it); setting a key with another type replaces it.
 // - Keys and strings may hold any bytes, NUL included.
-// - A store file that cannot be opened or is damaged is moved aside (never deleted), logged, and
-//   a fresh store starts from defaults.
+// - A store file that cannot be written (read-only file or folder, no space left at start) is
+//   read as it stands: its entries are loaded, one warning says so, and play goes on in memory;
+//   the file is left untouched. One that cannot be read at all (no permission) is left untouched
+//   too, and the store starts empty in memory.
+// - A store file that is damaged is moved aside (never deleted), logged, and a fresh store starts
+//   from defaults.
 //
 // Not thread-safe: the game uses it from the main thread only. SQLite stays inside the .cpp.
 
@@ -45,7 +49,8 @@ public:
     // renamed to "<path>.corrupt-<YYYYmmdd-HHMMSS>" (its -wal/-shm companions likewise), an error
     // names both files and SQLite's reason, and a fresh empty store is made at `path`.
     // Returns false only when no file store can be had at all (folder cannot be made, file is
-    // locked by another process, ...): the store then runs in memory and logs so.
+    // locked by another process, cannot be written, ...): the store then runs in memory and logs
+    // so, with the entries of a file that could still be read.
     // Values set before Open are dropped: the file's contents replace them.
     bool Open(const std::filesystem::path& path);
     // A store that lives in memory only (tests, --headless runs without a data dir).
@@ -105,6 +110,9 @@ private:
 
     enum class Attempt { Ok, Damaged, Unavailable };
     Attempt TryOpenFile(const std::filesystem::path& path, std::string& reason);
+    // Loads the entries of a file that cannot be opened for writing, leaving the file as it is;
+    // false when it cannot be read either.
+    bool LoadReadOnly(const std::filesystem::path& path);
     void Close();
     void FallBackToMemory(const std::filesystem::path& path, std::string_view why);
     void Write(std::string_view key, Value value);

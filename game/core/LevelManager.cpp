@@ -148,6 +148,16 @@ void LevelManager::LoadLevel(bool immediately) {
 bool LevelManager::RecoverFromBrokenLevel(const std::string& what, bool immediately) {
     engine::Engine& e = GetEngine();
     const std::string level = CurLvIDHandler->DescribeCurLevel();
+    // A headless run (a test, a bot, a screenshot) asked for this level: playing another one
+    // instead would pass off a broken level set as a good one. The run ends after this frame with
+    // exit code 1; play still moves on below, so the frame ends in a whole state.
+    const bool headless = e.Options().headless;
+    if (headless) {
+        // Said once: the levels tried after it in this frame end the same run.
+        if (!e.QuitRequested() || e.ExitCode() == 0)
+            e.GetLog().Error("{} cannot be played: {}; the headless run ends with exit code 1", level, what);
+        e.RequestQuit(1);
+    }
     if (engine::SceneObject* root = _levelRoot.Get()) e.GetScene().Destroy(root);
     _levelRoot = nullptr;
     _levelRootControl = nullptr;
@@ -156,8 +166,9 @@ bool LevelManager::RecoverFromBrokenLevel(const std::string& what, bool immediat
     const int round = LevelMode == ELevelMode::Normal ? std::max(1, _nor->ConfigMax()) * Const::SmallLvCountPerLv
                                                       : std::max(1, _cha->MaxLvID() - _cha->MinLvID());
     if (++_brokenLevelsInARow > round) {
-        e.GetLog().Error("{} cannot be played: {}; no playable level found after {} tries, play stops here", level,
-                         what, _brokenLevelsInARow - 1);
+        if (!headless)
+            e.GetLog().Error("{} cannot be played: {}; no playable level found after {} tries, play stops here", level,
+                             what, _brokenLevelsInARow - 1);
         _brokenLevelsInARow = 0;
         return false;
     }
@@ -165,14 +176,14 @@ bool LevelManager::RecoverFromBrokenLevel(const std::string& what, bool immediat
     if (LevelMode == ELevelMode::Challenge) {
         // Out of a broken challenge the way the player would leave one: back to normal mode,
         // one sub level further on, and this challenge is not offered again.
-        e.GetLog().Error("{} cannot be played: {}; back to normal mode", level, what);
+        if (!headless) e.GetLog().Error("{} cannot be played: {}; back to normal mode", level, what);
         _cha->AddLvID();
         _nor->AddLvID();
         LevelMode = ELevelMode::Normal;
         CurLvIDHandler = _nor.get();
         if (LevelPreLoadHandler* loader = LevelPreLoadHandler::Instance()) loader->SetLevelIDHandler(CurLvIDHandler);
     } else {
-        e.GetLog().Error("{} cannot be played: {}; moving on to the next level", level, what);
+        if (!headless) e.GetLog().Error("{} cannot be played: {}; moving on to the next level", level, what);
         CurLvIDHandler->AddLvID();
     }
     // A challenge left for normal mode starts a new row at the origin.

@@ -9,7 +9,8 @@
 // names the level and what is missing, the broken object is removed, and the flow moves on to
 // the next level of the mode, placed where the broken one would have stood. At most one full
 // round of the mode's levels is tried before giving up with the state left as it was, so a
-// wholly broken level set cannot loop for ever.
+// wholly broken level set cannot loop for ever. A headless run (tests, bots, screenshots) that
+// meets a level that cannot be played ends after that frame with exit code 1.
 
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"

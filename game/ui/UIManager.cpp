@@ -5,7 +5,14 @@
 #include <algorithm>
 
 void UIManager::Init() {
-    for (const std::string& name : Layouts) LoadLayout(name);
+    engine::Engine& e = GetEngine();
+    for (const std::string& name : Layouts) {
+        if (LoadLayout(name) || !e.Options().headless) continue;
+        // A headless run (a test, a bot, a screenshot) without one of its screens would play on
+        // stuck and end as if all were well.
+        e.GetLog().Error("UI/{}: the screen is missing; the headless run ends with exit code 1", name);
+        e.RequestQuit(1);
+    }
     RegisterScreens();
 }
 

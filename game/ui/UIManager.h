@@ -4,7 +4,8 @@
 //
 // Its screens come from `UIList` (screens placed in the scene) followed by the layouts named in
 // `Layouts`, each loaded from "UI/<name>" into `Canvas` when the manager is set up. A layout
-// that fails to load or bind is left out with an error naming the file and the place. The
+// that fails to load or bind is left out with an error naming the file and the place (and a
+// headless run then ends after that frame with exit code 1). The
 // registry is keyed by each screen's root object name; a second screen of a name already
 // registered is a layout error that stops the registration there.
 

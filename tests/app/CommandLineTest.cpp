@@ -85,6 +85,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineErrorTest,
                                            BadRun{"--prefs-set =int:1", 2, "expected KEY=TYPE:VALUE"},
                                            BadRun{"--assets /nonexistent/assets", 1, "does not exist"}));
 
+// Numbers on the command line are whole decimal numbers within their option's range; anything
+// else is refused the same way, before anything runs. The largest seed is a seed like any other.
+class CommandLineNumberTest : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(CommandLineNumberTest, AnswersWithExitCodeAndReason) {
+    TempDir dir;
+    auto r = RunSlingfall(std::string("--headless --data-dir ") + (dir.Path() / "d").string() + " " + GetParam().args,
+                          dir.Path().string());
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineNumberTest,
+    ::testing::Values(BadRun{"--frames -1", 2, "--frames: expected a whole number from 0 to 100000000, got '-1'"},
+                      BadRun{"--frames 99999999999999999999", 2, "got '99999999999999999999'"},
+                      BadRun{"--frames 100000001", 2, "got '100000001'"},
+                      BadRun{"--frames 1e3", 2, "got '1e3'"},
+                      BadRun{"--frames 0x10", 2, "got '0x10'"},
+                      BadRun{"--frames ' 5'", 2, "got ' 5'"},
+                      BadRun{"--frames 1 --seed -1", 2, "--seed: expected a whole number from 0 to 18446744073709551615, got '-1'"},
+                      BadRun{"--frames 1 --seed 18446744073709551616", 2, "got '18446744073709551616'"},
+                      BadRun{"--frames 1 --seed abc", 2, "got 'abc'"},
+                      BadRun{"--frames 1 --seed 1.5", 2, "got '1.5'"},
+                      BadRun{"--frames 1 --screenshot s.png --at-frame 0", 2,
+                             "--at-frame: expected a whole number from 1 to 100000000, got '0'"},
+                      BadRun{"--frames 1 --seed 18446744073709551615", 0, ""},
+                      BadRun{"--frames 0", 0, ""}));
+
 TEST(CommandLineTest, HelpExitsZero) {
     TempDir dir;
     auto r = RunSlingfall("--help", dir.Path().string());

@@ -1,10 +1,13 @@
 #include "tools/tables/TableBuilder.h"
 
+#include "engine/core/InputFile.h"
+
 #include "game/config/BallSkinConfig.h"
 #include "game/config/BigLvIDDataConfig.h"
 #include "game/config/ConfigLoadTool.h"
 #include "game/config/ConstStringDataConfig.h"
 #include "game/config/GameParamsConfig.h"
+#include "game/config/TableDump.h"
 #include "game/config/TableMapper.h"
 #include "game/config/TailSkinConfig.h"
 #include "nrbf/Reader.h"
@@ -14,9 +17,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <system_error>
@@ -115,12 +117,6 @@ engine::Result<TableBuilder::Output> BuildOne(const std::string& name, std::stri
     return out;
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 engine::Result<TableBuilder::Output> TableBuilder::Build(const std::string& name, std::string_view csv, std::string_view file) {
@@ -154,14 +150,14 @@ engine::Result<std::vector<TableBuilder::Output>> TableBuilder::BuildAll(const f
             if (required) return R::Fail(fmt::format("{}: missing (every one of the four tables is required)", file.string()));
             continue;
         }
-        auto text = ReadFile(file);
-        if (!text) return R::Fail(fmt::format("{}: cannot be read", file.string()));
+        auto text = engine::ReadInputFile(file);
+        if (!text) return R::Fail(text.Error());
         engine::Result<Output> out = engine::Result<Output>::Fail("");
-        if (name == "BallSkin") out = BuildOne<BallSkinConfig, BallSkin>(name, *text, file.string(), &ballSkin);
-        else if (name == "TailSkin") out = BuildOne<TailSkinConfig, TailSkin>(name, *text, file.string(), &tailSkin);
-        else if (name == "BigLvIDData") out = BuildOne<BigLvIDDataConfig, BigLvIDData>(name, *text, file.string(), &bigLv);
-        else if (name == "GameParams") out = BuildOne<GameParamsConfig, GameParams>(name, *text, file.string(), &params);
-        else out = Build(name, *text, file.string());
+        if (name == "BallSkin") out = BuildOne<BallSkinConfig, BallSkin>(name, text.Value(), file.string(), &ballSkin);
+        else if (name == "TailSkin") out = BuildOne<TailSkinConfig, TailSkin>(name, text.Value(), file.string(), &tailSkin);
+        else if (name == "BigLvIDData") out = BuildOne<BigLvIDDataConfig, BigLvIDData>(name, text.Value(), file.string(), &bigLv);
+        else if (name == "GameParams") out = BuildOne<GameParamsConfig, GameParams>(name, text.Value(), file.string(), &params);
+        else out = Build(name, text.Value(), file.string());
         if (!out) return R::Fail(out.Error());
         outputs.push_back(std::move(out.Value()));
     }
@@ -203,6 +199,28 @@ engine::Result<std::vector<std::string>> TableBuilder::WriteAll(const std::vecto
             lines.push_back(fmt::format("{}: written ({} records, {} bytes)", file.string(), out.records, content.size()));
     }
     return lines;
+}
+
+engine::Result<std::string> TableBuilder::Dump(const std::vector<std::byte>& bytes, std::string_view file) {
+    using R = engine::Result<std::string>;
+    auto graph = nrbf::Reader::Read(bytes);
+    if (!graph) return R::Fail(fmt::format("{}: {}", file, graph.Error()));
+    const auto& root = graph.Value().Root();
+    static constexpr std::string_view kTables[] = {BallSkinConfig::kClassName, TailSkinConfig::kClassName,
+                                                   BigLvIDDataConfig::kClassName, GameParamsConfig::kClassName,
+                                                   ConstStringDataConfig::kClassName};
+    if (root.kind != nrbf::ObjectKind::Class)
+        return R::Fail(fmt::format("{}: the root object is {}, not a table", file,
+                                   root.kind == nrbf::ObjectKind::String ? "a string" : "an array"));
+    const std::string& rootName = graph.Value().ClassOf(root).name;
+    if (std::find(std::begin(kTables), std::end(kTables), rootName) == std::end(kTables)) {
+        std::string known;
+        for (auto t : kTables) known += (known.empty() ? "" : ", ") + std::string(t);
+        return R::Fail(fmt::format("{}: the root object is a {}, which is none of the game's tables ({})", file, rootName, known));
+    }
+    auto json = TableDump::ToJson(graph.Value());
+    if (!json) return R::Fail(fmt::format("{}: {}", file, json.Error()));
+    return std::move(json.Value());
 }
 
 engine::Result<std::string> TableBuilder::Check(const std::vector<std::byte>& bytes, std::string_view file) {

@@ -36,4 +36,8 @@ public:
     // Whether `bytes` are a valid table of one of the game's four kinds: "a valid
     // Assets.Config.BallSkinConfig with 20 records", or the reason it is not.
     static engine::Result<std::string> Check(const std::vector<std::byte>& bytes, std::string_view file);
+
+    // The JSON view (TableDump) of a table file whose root is one of the game's table classes
+    // (the four and ConstStringDataConfig), or the reason it is not one.
+    static engine::Result<std::string> Dump(const std::vector<std::byte>& bytes, std::string_view file);
 };

@@ -3,17 +3,15 @@
 //   dump FILE               the stored data of a table file as JSON on stdout
 //   check FILE              exit 0 when FILE is a valid table of one of the game's four kinds
 // Exit codes: 0 done, 1 bad input (the message names the file, the place and the reason),
-// 2 bad command line.
+// 2 bad command line. Only regular files of at most 64 MiB are read.
 
-#include "game/config/TableDump.h"
-#include "nrbf/Reader.h"
+#include "engine/core/InputFile.h"
+#include "engine/log/Log.h"
 #include "tools/tables/TableBuilder.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +23,8 @@ int Usage() {
     return 2;
 }
 
-bool ReadBytes(const std::string& file, std::vector<std::byte>& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bytes.resize(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) bytes[i] = static_cast<std::byte>(s[i]);
-    return true;
-}
-
 int Fail(const std::string& message) {
-    fmt::print(stderr, "slingfall-tables: {}\n", message);
+    fmt::print(stderr, "slingfall-tables: {}\n", engine::EscapeControls(message));
     return 1;
 }
 
@@ -53,19 +42,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     if ((command == "dump" || command == "check") && argc == 3) {
-        std::vector<std::byte> bytes;
-        if (!ReadBytes(argv[2], bytes)) return Fail(fmt::format("{}: cannot be read", argv[2]));
+        auto text = engine::ReadInputFile(argv[2]);
+        if (!text) return Fail(text.Error());
+        const auto* data = reinterpret_cast<const std::byte*>(text.Value().data());
+        const std::vector<std::byte> bytes(data, data + text.Value().size());
         if (command == "check") {
             auto result = TableBuilder::Check(bytes, argv[2]);
             if (!result) return Fail(result.Error());
             fmt::print("{}\n", result.Value());
             return 0;
         }
-        auto graph = nrbf::Reader::Read(bytes);
-        if (!graph) return Fail(fmt::format("{}: {}", argv[2], graph.Error()));
-        auto json = TableDump::ToJson(graph.Value());
-        if (!json) return Fail(fmt::format("{}: {}", argv[2], json.Error()));
+        auto json = TableBuilder::Dump(bytes, argv[2]);
+        if (!json) return Fail(json.Error());
         std::fwrite(json.Value().data(), 1, json.Value().size(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail("the dump could not be written to stdout");
         return 0;
     }
     return Usage();

@@ -663,5 +663,108 @@ TEST_F(KeyValueStoreTest, AcknowledgedWritesSurviveSigkill) {
     }
 }
 
+// --- A store that cannot be written --------------------------------------------------------------
+
+// A returning player whose store cannot be written (read-only file or folder, a full disk at
+// start) keeps what is in it: the entries are loaded, one warning says so, play goes on in memory
+// and the file is left exactly as it was. A file that cannot even be read is left as it was too
+// (it is no damage), and the store starts empty in memory.
+struct UnwritableCase {
+    const char* name;
+    fs::perms folder;  // of the store's folder
+    fs::perms file;    // of the store file
+    bool diskFull;     // no file may grow by a byte (RLIMIT_FSIZE)
+    bool readable;     // the entries are expected back
+    LogLevel level;    // of the one line that says so
+    const char* line;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnwritableStoreTest : public KeyValueStoreTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableStoreTest, LoadsWhatCanBeReadAndLeavesTheFileAsItIs) {
+    const UnwritableCase& c = GetParam();
+    {
+        KeyValueStore store(_log);
+        ASSERT_TRUE(store.Open(StorePath()));
+        store.SetString("progress", "level 7");
+        store.SetInt("diamonds", 120);
+    }
+    const fs::path folder = StorePath().parent_path();
+    const std::string before = ReadBytes(StorePath());
+    ASSERT_FALSE(before.empty());
+    fs::permissions(StorePath(), c.file);
+    fs::permissions(folder, c.folder);
+
+    const fs::path path = StorePath();
+    const bool permissionsMatter = c.folder != fs::perms::all || c.file != (fs::perms::owner_read | fs::perms::owner_write);
+    const ChildResult child = RunInChild([&] {
+        // Permissions do not stop root: the child gives up root first when it has it.
+        if (permissionsMatter && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("skip: running as root, and root's writes cannot be stopped by chmod here (setuid failed)");
+        Log log;
+        log.SetFilter(LogLevel::None);
+        if (c.diskFull) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        KeyValueStore store(log);
+        const bool file = store.Open(path);
+        std::string said;
+        for (const auto& l : log.Lines())
+            if (l.level >= LogLevel::Warning) said = l.text;
+        const std::string report =
+            fmt::format("file={} memory={} progress='{}' diamonds={} warnings={} errors={}\n{}", file, store.IsInMemory(),
+                        store.GetString("progress"), store.GetInt("diamonds"), log.Count(LogLevel::Warning),
+                        log.Count(LogLevel::Error), said);
+        store.SetInt("diamonds", 999);  // play goes on in memory
+        return report + (store.GetInt("diamonds") == 999 ? "" : "\nthe set was lost");
+    });
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(StorePath(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
+    if (child.output.rfind("skip: ", 0) == 0) GTEST_SKIP() << child.output.substr(6);
+
+    const std::string expected = c.readable ? "progress='level 7' diamonds=120" : "progress='' diamonds=0";
+    const std::string counts = c.level == LogLevel::Warning ? "warnings=1 errors=0" : "warnings=0 errors=1";
+    EXPECT_EQ(child.output.substr(0, child.output.find('\n')), "file=false memory=true " + expected + " " + counts);
+    EXPECT_NE(child.output.find(c.line), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find(StorePath().string()), std::string::npos) << child.output;
+    EXPECT_EQ(child.output.find("the set was lost"), std::string::npos);
+    EXPECT_TRUE(ReadBytes(StorePath()) == before) << "the file is left exactly as it was";
+    EXPECT_TRUE(FilesStartingWith("store.db.corrupt-").empty()) << "nothing is taken for damage";
+
+    // Once it can be written again, the next start has everything, and nothing of the run above.
+    KeyValueStore again(_log);
+    ASSERT_TRUE(again.Open(StorePath()));
+    EXPECT_EQ(again.GetString("progress"), "level 7");
+    EXPECT_EQ(again.GetInt("diamonds"), 120);
+}
+
+constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kEveryoneReadWrite = kReadWrite | fs::perms::group_read | fs::perms::group_write |
+                                         fs::perms::others_read | fs::perms::others_write;
+constexpr fs::perms kFolderReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableStoreTest,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyFile", fs::perms::all, kReadOnly, false, true, LogLevel::Warning,
+                       "cannot be written (the file is read-only); its 2 entries are loaded and play goes on in memory: "
+                       "changes will not be kept, the file is left as it is"},
+        UnwritableCase{"ReadOnlyFolder", kFolderReadOnly, kEveryoneReadWrite, false, true, LogLevel::Warning,
+                       "; its 2 entries are loaded and play goes on in memory"},
+        UnwritableCase{"DiskFullAtStart", fs::perms::all, kReadWrite, true, true, LogLevel::Warning,
+                       "cannot be written (disk I/O error); its 2 entries are loaded"},
+        UnwritableCase{"NoPermissionToRead", fs::perms::all, fs::perms::none, false, false, LogLevel::Error,
+                       "the file cannot be read: Permission denied); running in memory"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 }  // namespace engine

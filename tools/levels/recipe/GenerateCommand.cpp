@@ -1,6 +1,8 @@
 #include "tools/levels/recipe/GenerateCommand.h"
 
+#include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
+#include "engine/log/Log.h"
 #include "tools/levels/recipe/LevelGenerator.h"
 #include "tools/levels/recipe/Recipe.h"
 #include "tools/common/WriteIfChanged.h"
@@ -9,8 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 
@@ -20,11 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+engine::Result<std::string> ReadText(const fs::path& file) { return engine::ReadInputFile(file); }
 
 }  // namespace
 
@@ -50,8 +46,8 @@ GenerateAllResult GenerateRecipes(const fs::path& dirOrFile) {
     const fs::path figureFile = folder / "parts" / "Figure.json";
     if (fs::exists(figureFile, ec)) {
         const auto text = ReadText(figureFile);
-        auto parsed = text ? engine::ParseJson(*text, figureFile.string())
-                           : engine::Result<nlohmann::json>::Fail(fmt::format("{}: cannot be read", figureFile.string()));
+        auto parsed = text ? engine::ParseJson(text.Value(), figureFile.string())
+                           : engine::Result<nlohmann::json>::Fail(text.Error());
         if (parsed) figure = std::move(parsed.Value());
         else out.errors.push_back(parsed.Error());
     }
@@ -60,10 +56,10 @@ GenerateAllResult GenerateRecipes(const fs::path& dirOrFile) {
     for (const fs::path& file : files) {
         const auto text = ReadText(file);
         if (!text) {
-            out.errors.push_back(fmt::format("{}: cannot be read", file.string()));
+            out.errors.push_back(text.Error());
             continue;
         }
-        ParseResult parsed = ParseRecipe(*text, file.string());
+        ParseResult parsed = ParseRecipe(text.Value(), file.string());
         if (!parsed.Ok()) {
             out.errors.insert(out.errors.end(), parsed.errors.begin(), parsed.errors.end());
             continue;
@@ -99,7 +95,7 @@ int RunGenerate(const std::vector<std::string>& args) {
     const fs::path input = args.size() > 0 ? fs::path(args[0]) : fs::path("data/levels");
     const fs::path outDir = args.size() > 1 ? fs::path(args[1]) : fs::path("assets/Prefabs/Level");
     recipe::GenerateAllResult result = recipe::GenerateRecipes(input);
-    for (const std::string& e : result.errors) fmt::print(stderr, "{}\n", e);
+    for (const std::string& e : result.errors) fmt::print(stderr, "{}\n", engine::EscapeControls(e));
     if (!result.Ok()) {
         fmt::print(stderr, "slingfall-levels generate: {} error(s); nothing written\n", result.errors.size());
         return 1;
@@ -110,7 +106,7 @@ int RunGenerate(const std::vector<std::string>& args) {
         const fs::path file = outDir / (level.name + ".json");
         const auto r = tools::WriteIfChanged(file, level.text);
         if (!r) {
-            fmt::print(stderr, "{}\n", r.Error());
+            fmt::print(stderr, "{}\n", engine::EscapeControls(r.Error()));
             return 1;
         }
         fmt::print("{} {}\n", r.Value() == tools::WriteOutcome::Written ? "wrote" : "unchanged", file.string());

@@ -1,11 +1,11 @@
 #include "tools/levels/solver/Solution.h"
 
+#include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <tuple>
 
 namespace solver {
@@ -76,11 +76,9 @@ std::filesystem::path SolutionPath(const std::filesystem::path& levelDir, const 
 }
 
 engine::Result<Solution> ReadSolution(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return engine::Result<Solution>::Fail(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Solution::FromJson(text.str(), file.string());
+    auto text = engine::ReadInputFile(file);
+    if (!text) return engine::Result<Solution>::Fail(text.Error());
+    return Solution::FromJson(text.Value(), file.string());
 }
 
 engine::Status WriteSolution(const std::filesystem::path& file, const Solution& solution) {
