@@ -44,14 +44,6 @@ fs::path DefaultAssets(const char* argv0) {
     return SLINGFALL_SOURCE_ASSETS;
 }
 
-void RestoreEntries(engine::KeyValueStore& store, const std::vector<engine::KeyValueStore::Entry>& entries) {
-    for (const auto& e : entries) switch (e.type) {
-            case engine::KeyValueStore::ValueType::Int: store.SetInt(e.key, e.intValue); break;
-            case engine::KeyValueStore::ValueType::Float: store.SetFloat(e.key, e.floatValue); break;
-            case engine::KeyValueStore::ValueType::String: store.SetString(e.key, e.stringValue); break;
-        }
-}
-
 // One error line on stderr; text from files in it is escaped (see engine::EscapeControls).
 void Error(std::string_view line) { fmt::print(stderr, "slingfall: {}\n", engine::EscapeControls(line)); }
 
@@ -144,7 +136,7 @@ int main(int argc, char** argv) {
     engine::Engine engine(eo);
     RegisterGameTypes(engine);
     ApplyPrefs(engine.GetStore(), opts.prefsSet);
-    if (recording) RestoreEntries(engine.GetStore(), recording->store);
+    if (recording) engine.GetStore().SetEntries(recording->store);
 
     // The desktop host, the script and the trace; the host before the scene, whose bridge
     // calls it as it comes to life.

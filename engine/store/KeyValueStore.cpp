@@ -615,6 +615,14 @@ void KeyValueStore::Save() {
 // ---------------------------------------------------------------------------------------------
 // Listing and JSON
 // ---------------------------------------------------------------------------------------------
+void KeyValueStore::SetEntries(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) switch (e.type) {
+            case ValueType::Int: SetInt(e.key, e.intValue); break;
+            case ValueType::Float: SetFloat(e.key, e.floatValue); break;
+            case ValueType::String: SetString(e.key, e.stringValue); break;
+        }
+}
+
 std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
     std::vector<Entry> entries;
     entries.reserve(_cache.size());

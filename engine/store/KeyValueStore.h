@@ -94,6 +94,8 @@ public:
     };
     // Every entry, sorted by key (bytewise).
     std::vector<Entry> Entries() const;
+    // Writes each entry with its type, as Entries() gave it (a store taken elsewhere, put back).
+    void SetEntries(const std::vector<Entry>& entries);
     // {"Level_Mode3": {"type": "int", "value": 1}, "name": {"type": "string", "value": "x"}}.
     // Bytes that are not valid UTF-8 (in keys or strings) show as U+FFFD so the result always
     // dumps; the store itself keeps the exact bytes.
