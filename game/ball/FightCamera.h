@@ -56,6 +56,9 @@ public:
     // Brings the camera to z = levelRoot z + zOffset: at once, or gliding over 1 s (InSine).
     void MoveForward(engine::SceneObject* levelRoot, bool immediately);
 
+    // A glide (MoveToNearPos, MoveToFarPos, MoveForward) is still running.
+    bool IsMoving() const { return _moveTween.IsPlaying() || _zTween.IsPlaying(); }
+
     // The camera on this object (null when the object has none).
     engine::Camera* GetCamera() const;
 
