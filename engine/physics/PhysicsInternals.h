@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/OrderedDynamicsWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ObjectRef.h"
@@ -117,6 +118,9 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// The id of the record an object in the world belongs to.
+std::uint32_t RecordIdOf(const btCollisionObject& object);
+
 struct WorldImpl {
     explicit WorldImpl(PhysicsWorld& owner);
     ~WorldImpl();
@@ -126,7 +130,8 @@ struct WorldImpl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Bodies are ordered by their records' ids (see OrderedDynamicsWorld).
+    OrderedDynamicsWorld world{&dispatcher, &broadphase, &solver, &config, &RecordIdOf};
     PairFilter filter;
 
     std::vector<std::unique_ptr<BodyState>> bodies;          // in order of entry
@@ -143,6 +148,7 @@ struct WorldImpl {
 
     std::map<std::uint64_t, PairState> touching;
     std::vector<ContactEvent> events;
+    std::vector<btPersistentManifold*> manifoldScratch;  // CollectContacts' list, reused
 
     // Building.
     void Flush();

@@ -63,6 +63,11 @@ btVector3 ShapeScaling(const Collider& c, const Vector3& lossy) {
 }
 }  // namespace
 
+std::uint32_t RecordIdOf(const btCollisionObject& object) {
+    const Record* r = RecordOf(&object);
+    return r ? r->id : 0;
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -583,10 +588,10 @@ PairSide WorldImpl::SideOf(const Record& r, int childIndex) const {
 void WorldImpl::CollectContacts() {
     std::map<std::uint64_t, PairState> now;
     std::map<std::uint64_t, std::size_t> enterIndex;
-    const int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
+    // In the world's order (by the records' ids), so new pairs are entered, and a pair's
+    // contacts listed, the same way whatever else is in the world.
+    world.ManifoldsInOrder(manifoldScratch);
+    for (btPersistentManifold* m : manifoldScratch) {
         const Record* r0 = RecordOf(m->getBody0());
         const Record* r1 = RecordOf(m->getBody1());
         if (!r0 || !r1 || r0 == r1) continue;

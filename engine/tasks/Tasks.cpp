@@ -2,10 +2,10 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
+#include "engine/tasks/DueTime.h"
 #include "engine/time/Clock.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <iterator>
@@ -14,19 +14,6 @@
 namespace engine {
 
 namespace {
-// Sums of frame times drift by a few ulps; a due time this close to now counts as reached.
-constexpr double kDueTolerance = 1e-9;  // seconds
-
-// Seconds given as float mean their decimal value: 0.1f is 0.1 s, not 0.100000001490116 s.
-// Otherwise ten 0.1f periods end 15 ns after the frame at 1 s and the call slips a frame.
-double Seconds(float s) {
-    if (!std::isfinite(s)) return s;
-    char text[32];
-    const auto printed = std::to_chars(text, text + sizeof text, s);  // shortest round-trip digits
-    double d = s;
-    std::from_chars(text, printed.ptr, d);
-    return d;
-}
 
 std::string OwnerPath(const ObjectRef<Component>& owner) {
     const Component* c = owner.Get();
@@ -174,7 +161,7 @@ void Tasks::AfterResume(RoutineEntry& r) {
     using Wait = detail::RoutineContext::Wait;
     switch (r.context.wait) {
         case Wait::Seconds: {
-            double s = Seconds(r.context.seconds);
+            double s = DecimalSeconds(r.context.seconds);
             if (!std::isfinite(s) || s < 0) {
                 _log.Error("WaitForSeconds({}) in a routine on '{}': not a duration, waiting 0 s", s,
                            OwnerPath(r.owner));
@@ -198,7 +185,7 @@ void Tasks::AfterResume(RoutineEntry& r) {
 bool Tasks::IsDue(RoutineEntry& r, double now, std::uint64_t frame) {
     using Wait = detail::RoutineContext::Wait;
     switch (r.context.wait) {
-        case Wait::Seconds: return r.dueTime <= now + kDueTolerance;
+        case Wait::Seconds: return engine::IsDue(r.dueTime, now);
         case Wait::Frames: return frame >= r.dueFrame;
         case Wait::Until: {
             // Flagged as running while the predicate runs: if it stops this very routine, the
@@ -278,8 +265,8 @@ TaskHandle Tasks::AddCall(Component& owner, float delay, float period, std::func
     entry->id = _nextId++;
     entry->owner = &owner;
     entry->ownerId = owner.Id();
-    entry->due = _clock.TimePrecise() + std::max(0.0, Seconds(delay));
-    entry->period = period > 0 ? Seconds(period) : 0;
+    entry->due = _clock.TimePrecise() + std::max(0.0, DecimalSeconds(delay));
+    entry->period = period > 0 ? DecimalSeconds(period) : 0;
     entry->fn = std::move(fn);
     entry->name = std::move(name);
     const TaskHandle handle{entry->id};
@@ -362,7 +349,7 @@ void Tasks::Tick() {
             KillCall(c);
             continue;
         }
-        if (c.due > now + kDueTolerance) continue;
+        if (!engine::IsDue(c.due, now)) continue;
         if (c.period > 0)
             c.due += c.period;
         else

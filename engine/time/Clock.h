@@ -36,6 +36,12 @@ public:
     int TargetFrameRate() const { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
 
+    // Drops the time gathered toward the next fixed step, so the fixed steps from here on fall
+    // on the frames they fall on from the start of a run (with 1/60 s frames: none in the next
+    // frame, one in each of the five after it, and so on). Called between frames' fixed steps
+    // by what must play the same whenever it starts (a level's play); drops less than a step.
+    void RealignFixedSteps() { _accumulator = 0; }
+
     // Driven by the engine's frame loop.
     void BeginFrame(double deltaTime);
     // Number of fixed steps this frame must run (consumes the accumulator).

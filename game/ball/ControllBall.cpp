@@ -261,11 +261,10 @@ void ControllBall::InstallScriptHook() {
                               ToString(LevelManager::Instance()->LevelState()) + ")");
         engine::Engine& e = c->GetEngine();
         if (!c->MainCamera()) return Drag::Fail("there is no main camera to aim through");
-        // Press in the lower middle of the field, clear of the corner buttons. The release is
-        // placed, when its frame comes, where the finger must be for the plane point under it
-        // to lie exactly `pull` behind the touch-down point: the camera may still be moving.
-        const int w = e.GetInput().ScreenWidth(), h = e.GetInput().ScreenHeight();
-        const engine::Vector2 press{0.5f * static_cast<float>(w), 0.4f * static_cast<float>(h)};
+        // The release is placed, when its frame comes, where the finger must be for the plane
+        // point under it to lie exactly `pull` behind the touch-down point: the camera may
+        // still be moving.
+        const engine::Vector2 press = ScriptedPressPoint(e.GetInput().ScreenWidth(), e.GetInput().ScreenHeight());
         const float rad = angleDegrees * engine::math::kDeg2Rad;
         const engine::Vector3 dir{std::cos(rad), 0, std::sin(rad)};
         const float pull = strength / (c->DragFactor > 0 ? c->DragFactor : 1.0f);

@@ -62,6 +62,12 @@ public:
     static engine::Vector3 CalcScreenToWorldPoint(const engine::Ray& ray, const engine::Vector3& planeNormal,
                                                   const engine::Vector3& planePoint);
 
+    // Where a scripted shot (ScriptHooks::Shoot) presses on a screen of this size: the lower
+    // middle of the field, clear of the corner buttons.
+    static engine::Vector2 ScriptedPressPoint(int screenWidth, int screenHeight) {
+        return {0.5f * static_cast<float>(screenWidth), 0.4f * static_cast<float>(screenHeight)};
+    }
+
     // What the aim looks like now (tests, trace, tools).
     bool TouchBall() const { return touchBall; }
     bool CanAddForce() const { return canAddForce; }

@@ -23,6 +23,7 @@ void FightCamera::Awake() {
     GetTransform().SetPosition(FarPosition);
     FitFieldOfView();
     zOffset = NearPosition.z;
+    _levelZ = zOffset;
     engine::ObjectRef<FightCamera> self(this);
     TraceFields::Instance().Register("camera", [self]() -> nlohmann::json {
         if (!self) return nullptr;
@@ -43,7 +44,10 @@ void FightCamera::FitFieldOfView() {
     if (engine::Camera* cam = _camera.Get()) cam->fieldOfView = FieldOfViewFor(_fittedWidth, _fittedHeight);
 }
 
-void FightCamera::MoveToNearPos() { MoveTo(NearPosition); }
+void FightCamera::MoveToNearPos() {
+    _zTween.Kill();
+    MoveTo({NearPosition.x, NearPosition.y, _levelZ});
+}
 
 void FightCamera::MoveToFarPos() { MoveTo(FarPosition); }
 
@@ -58,6 +62,7 @@ void FightCamera::MoveForward(engine::SceneObject* levelRoot, bool immediately) 
         return;
     }
     const float targetZ = levelRoot->GetTransform().Position().z + zOffset;
+    _levelZ = targetZ;
     // A glide still running would pull z back over the new target.
     _zTween.Kill();
     engine::Transform& t = GetTransform();

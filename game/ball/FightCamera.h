@@ -48,11 +48,16 @@ public:
     static float FieldOfViewFor(int width, int height);
 
     // Position tweens over moveDuration with the default easing; a newer one replaces the
-    // one still running.
+    // one still running. The play view is that of the level in view: NearPosition moved along z
+    // with the last level root MoveForward was given (NearPosition itself for a level at the
+    // origin), and it replaces a MoveForward glide still running.
     void MoveToNearPos();
     void MoveToFarPos();
     // Brings the camera to z = levelRoot z + zOffset: at once, or gliding over 1 s (InSine).
     void MoveForward(engine::SceneObject* levelRoot, bool immediately);
+
+    // A glide (MoveToNearPos, MoveToFarPos, MoveForward) is still running.
+    bool IsMoving() const { return _moveTween.IsPlaying() || _zTween.IsPlaying(); }
 
     // The camera on this object (null when the object has none).
     engine::Camera* GetCamera() const;
@@ -67,6 +72,7 @@ private:
     engine::ObjectRef<engine::Camera> _camera;
     engine::TweenHandle _moveTween;  // MoveToNearPos / MoveToFarPos
     engine::TweenHandle _zTween;     // MoveForward's glide
+    float _levelZ = 0;               // z of the play view of the last level root (MoveForward)
     int _fittedWidth = 0;            // screen size the field of view was fitted to
     int _fittedHeight = 0;
 };

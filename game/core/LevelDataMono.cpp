@@ -1,6 +1,9 @@
 #include "game/core/LevelDataMono.h"
 
 #include "engine/Engine.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/TweenAnimation.h"
+#include "engine/ui/Animator.h"
 #include "game/config/ConfigManger.h"
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
@@ -27,6 +30,51 @@ void LevelDataMono::Awake() {
         _stateHandle = lm->OnLevelStateChange.Subscribe(this, &LevelDataMono::OnLevelStateChange);
     // A level with a goal gate among its objects is won through the gate.
     LevelType = GetObject().GetComponentsInChildren<LevelGate>(true).empty() ? ELevelType::Normal : ELevelType::ShootGate;
+    // Before the pieces below wake (they come after the root): their movers wait from the start.
+    HoldStill();
+}
+
+void LevelDataMono::Start() {
+    // Every body of the level is in the world by now, and no physics step has run since the
+    // level was made: its loose pieces sleep from the first step. (A level already in play
+    // keeps going.)
+    if (_started) return;
+    for (engine::Rigidbody* body : GetObject().GetComponentsInChildren<engine::Rigidbody>(true))
+        if (!body->IsKinematic() && body->IsActiveAndEnabled()) {
+            body->Sleep();
+            _heldBodies.emplace_back(body);
+        }
+}
+
+void LevelDataMono::HoldStill() {
+    for (engine::TweenAnimation* tween : GetObject().GetComponentsInChildren<engine::TweenAnimation>(true))
+        if (tween->AutoPlay) {
+            tween->AutoPlay = false;
+            _heldTweens.emplace_back(tween);
+        }
+    for (engine::Animator* animator : GetObject().GetComponentsInChildren<engine::Animator>(true))
+        if (!animator->DefaultState().empty()) {
+            _heldAnimators.push_back({animator, animator->DefaultState()});
+            animator->SetDefaultState({});
+        }
+}
+
+void LevelDataMono::Release() {
+    for (auto& ref : _heldBodies)
+        if (engine::Rigidbody* body = ref.Get()) body->WakeUp();
+    for (auto& ref : _heldTweens)
+        if (engine::TweenAnimation* tween = ref.Get()) {
+            tween->AutoPlay = true;  // one not started yet plays as it starts
+            if (tween->Started() && tween->IsActiveAndEnabled()) tween->Play();
+        }
+    for (HeldAnimator& held : _heldAnimators)
+        if (engine::Animator* animator = held.animator.Get()) {
+            animator->SetDefaultState(held.state);  // one inactive now plays it as it comes back
+            if (animator->IsActiveAndEnabled()) animator->Play(held.state);
+        }
+    _heldBodies.clear();
+    _heldTweens.clear();
+    _heldAnimators.clear();
 }
 
 void LevelDataMono::OnDestroy() {
@@ -48,7 +96,8 @@ void LevelDataMono::OnLevelStateChange(ELevelState state) {
     if (state != ELevelState::Playing || _started) return;
     if (!IsCurrentLevel()) return;
     _started = true;
-    // Wake the targets; each registers itself with the level manager.
+    // The level starts moving, then its targets wake; each registers with the level manager.
+    Release();
     for (auto& t : LevelTargets)
         if (t) t->WakeUp();
     if (!EffectPoolManager::Instance()) {

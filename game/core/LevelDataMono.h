@@ -7,6 +7,12 @@
 // A level object reacts to the first Playing that matches it only: the previous sub level,
 // still in view while the camera glides on, ignores the start of the next one.
 //
+// A level stands still until it is played: from its creation its loose pieces sleep, and its
+// movers (TweenAnimation) and animated pieces (Animator: figures, pads) wait; all of them start
+// with its play. So a level starts the same however long it waited (on the menu, behind the
+// glide to the next sub level, not at all after a restart), and shots planned from its start
+// elsewhere (a stored solution, autoplay's side engine) play the same here.
+//
 // The pickups come from the effect pools and live at the scene root, not under the level; a
 // level whose content cannot be placed (a diamond path without markers, no pools) says so in
 // the log and is played without it.
@@ -20,6 +26,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Animator;
+class Rigidbody;
+class TweenAnimation;
+}  // namespace engine
 
 class Bomb;
 class LevelBox;
@@ -59,6 +71,7 @@ public:
     bool IsStarted() const { return _started; }
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     // The key or level box placed for this level (none when none was placed or it is back).
@@ -66,6 +79,8 @@ public:
     LevelBox* CurLevelBox() const;
 
 private:
+    void HoldStill();
+    void Release();
     void CollectDiamondPaths();
     void PlaceDiamonds();
     void PlaceKeyOrBox();
@@ -75,4 +90,12 @@ private:
     engine::ObjectRef<LevelKey> _curLevelKey;
     engine::ObjectRef<LevelBox> _curLevelBox;
     bool _started = false;
+    // What waits for the level's play (see the class comment).
+    std::vector<engine::ObjectRef<engine::Rigidbody>> _heldBodies;
+    std::vector<engine::ObjectRef<engine::TweenAnimation>> _heldTweens;
+    struct HeldAnimator {
+        engine::ObjectRef<engine::Animator> animator;
+        std::string state;  // its default state, played when the level starts
+    };
+    std::vector<HeldAnimator> _heldAnimators;
 };

@@ -238,6 +238,11 @@ engine::Routine LevelManager::NextFrame(void (LevelManager::*then)()) {
 }
 
 void LevelManager::BeginPlay() {
+    // A level's play starts on the same beat of fixed steps however it was reached (the menu's
+    // tap, the glide to the next sub level, a restart), so it plays out the same.
+    engine::Engine& e = GetEngine();
+    e.GetClock().RealignFixedSteps();
+    _playBeganAt = e.GetClock().TimePrecise();
     SetLevelState(ELevelState::Playing);
     StartNextBall();
 }

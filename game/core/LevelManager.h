@@ -96,6 +96,8 @@ public:
     // Level diamonds picked up since the level started.
     int LevelStartDiamond() const { return _lvStartDiamond; }
     engine::Vector3 CurLvRootPos() const { return _curLvRootPos; }
+    // Game time (seconds) at which the current level's play began; 0 before any.
+    double PlayBeganAt() const { return _playBeganAt; }
 
     void Awake() override;
     void Update() override;
@@ -130,6 +132,7 @@ private:
     std::vector<engine::ObjectRef<LevelTarget>> _hitTargetList;
     int _hitTargetCount = 0;
     int _lvStartDiamond = 0;
+    double _playBeganAt = 0;
     bool _levelPlayable = false;   // the current root passed the checks of LoadLevel
     int _brokenLevelsInARow = 0;   // consecutive unplayable levels met while recovering
 };

@@ -1,6 +1,7 @@
 #include "game/core/Scheduler.h"
 
 #include "engine/Engine.h"
+#include "engine/tasks/DueTime.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,7 @@ void EraseFirstEqual(std::vector<Entry>& list, const OnScheduler& callback) {
 
 }  // namespace
 
-Scheduler::Scheduler(std::function<float()> now) : _now(std::move(now)) {}
+Scheduler::Scheduler(std::function<double()> now) : _now(std::move(now)) {}
 
 Scheduler& Scheduler::Instance() {
     engine::Engine* e = engine::Engine::Current();
@@ -94,7 +95,7 @@ Scheduler& Scheduler::Instance() {
         std::abort();
     }
     engine::Clock* clock = &e->GetClock();  // the clock outlives every singleton of its engine
-    return e->GetSingletons().Get<Scheduler>([clock] { return clock->Time(); });
+    return e->GetSingletons().Get<Scheduler>([clock] { return clock->TimePrecise(); });
 }
 
 void Scheduler::AddFrame(std::uint32_t frame, bool loop, OnScheduler callback) {
@@ -113,7 +114,7 @@ void Scheduler::AddTimer(float time, bool loop, OnScheduler callback) {
     if (IsAddTimer(time, loop, callback)) return;
     TimeScheduler entry;
     entry.ID = ++_curAllotID;
-    entry.RealTime = _now() + time;
+    entry.RealTime = _now() + engine::DecimalSeconds(time);
     entry.Time = time;
     entry.IsLoop = loop;
     entry.Callback = std::move(callback);
@@ -201,11 +202,11 @@ void Scheduler::Update() {
         _frameDelegates, [this](const FrameScheduler& e) { return e.RealFrame <= _curFrame; },
         [](FrameScheduler& e) { e.RealFrame += e.Frame; });
 
-    const float now = _now();
+    const double now = _now();
     RunPass(
-        _timeSchedulers, [now](const TimeScheduler& e) { return e.RealTime <= now; },
+        _timeSchedulers, [now](const TimeScheduler& e) { return engine::IsDue(e.RealTime, now); },
         // Counted from the previous due time, so a late tick does not shift the rhythm.
-        [](TimeScheduler& e) { e.RealTime += e.Time; });
+        [](TimeScheduler& e) { e.RealTime += engine::DecimalSeconds(e.Time); });
 
     RunUpdators();
 }

@@ -105,16 +105,20 @@ struct FrameScheduler {
 // An entry counted in game time.
 struct TimeScheduler {
     std::uint32_t ID = 0;
-    float RealTime = 0.0f;  // game time in seconds at or after which it fires
-    float Time = 0.0f;      // interval in seconds
+    double RealTime = 0.0;  // game time in seconds at or after which it fires (engine::IsDue)
+    float Time = 0.0f;      // interval in seconds, as given
     bool IsLoop = false;
     OnScheduler Callback;
 };
 
 class Scheduler {
 public:
-    // `now` gives the game time in seconds; it must stay constant within a frame.
-    explicit Scheduler(std::function<float()> now);
+    // `now` gives the game time in seconds; it must stay constant within a frame. Due times
+    // follow the engine's rules (engine/tasks/DueTime.h): double time, an interval read as its
+    // decimal value, a nanosecond's tolerance. So a timer lands on the same frame whatever the
+    // game time it was started at (in float time a 1 s timer fired a frame early or late by the
+    // rounding at that time).
+    explicit Scheduler(std::function<double()> now);
 
     // The shared scheduler of the running engine, on its game time. Ticked once per frame by
     // the start-up component only.
@@ -162,7 +166,7 @@ private:
     void RunPass(std::vector<Entry>& list, IsDue isDue, Rearm rearm);
     void RunUpdators();
 
-    std::function<float()> _now;
+    std::function<double()> _now;
     std::vector<FrameScheduler> _frameDelegates;  // insertion order, so ascending ID
     std::vector<TimeScheduler> _timeSchedulers;   // insertion order, so ascending ID
     std::vector<Updator> _updateScheduler;        // insertion order, so ascending Seq

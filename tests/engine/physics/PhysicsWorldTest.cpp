@@ -139,6 +139,108 @@ TEST(PhysicsDeterminismTest, SameInputsGiveBitIdenticalTrajectories) {
     EXPECT_TRUE(moved);
 }
 
+// What a scene does must not depend on what else is, or was, in the world: a tower knocked by
+// a ball (and the order its contacts are reported in) comes out bit for bit the same in a fresh
+// world and after other scenes far away were played, thinned out, or are still tumbling while it
+// plays. In plain Bullet the solver's contact order, the bodies' integration order, the order of
+// a pair's two bodies and how long a parted pair lingers (and keeps two bodies in one island)
+// all follow the world's history.
+TEST(PhysicsDeterminismTest, BodiesElsewhereDoNotChangeAScene) {
+    struct Probe : engine::Component {
+        using Component::Component;
+        std::string* log = nullptr;
+        void OnCollisionEnter(const engine::Collision& c) override { *log += GetObject().Name() + ">" + c.object->Name() + " "; }
+    };
+    // A heap of boxes dropped onto a floor of its own at x, stepped `frames` frames.
+    const auto heap = [](engine::Engine& e, float x, int count, std::vector<engine::SceneObject*>* made) {
+        auto& scene = e.GetScene();
+        auto* floor = scene.CreateObject("ElsewhereFloor");
+        floor->GetTransform().SetPosition({x, -0.5f, 0});
+        floor->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
+        for (int i = 0; i < count; ++i) {
+            auto* b = scene.CreateObject("Elsewhere");
+            b->GetTransform().SetPosition({x + (i % 4) * 0.7f - 1, 1.0f + i * 0.6f, (i % 3) * 0.5f});
+            b->AddComponent<engine::BoxCollider>();
+            b->AddComponent<engine::Rigidbody>();
+            if (made) made->push_back(b);
+        }
+    };
+    struct Outcome {
+        std::vector<float> poses;
+        std::string enters;
+    };
+    // `before` runs in the fresh world, `during` every frame while the tower plays.
+    const auto play = [](const std::function<void(engine::Engine&)>& before,
+                         const std::function<void(engine::Engine&, int)>& during) {
+        engine::Engine e;
+        e.GetLog().SetSink({});
+        before(e);
+        Outcome out;
+        auto& scene = e.GetScene();
+        auto* floor = scene.CreateObject("Floor");
+        floor->GetTransform().SetPosition({0, -0.5f, 0});
+        floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+        std::vector<engine::SceneObject*> bodies;
+        for (int i = 0; i < 12; ++i) {
+            auto* b = scene.CreateObject("Box" + std::to_string(i));
+            b->GetTransform().SetPosition({(i % 3) * 1.01f - 1, 0.5f + (i / 3) * 1.0f, 5});
+            b->AddComponent<engine::BoxCollider>();
+            b->AddComponent<engine::Rigidbody>();
+            b->AddComponent<Probe>()->log = &out.enters;
+            bodies.push_back(b);
+        }
+        auto* ball = scene.CreateObject("Ball");
+        ball->GetTransform().SetPosition({0, 0.5f, 0});
+        ball->AddComponent<engine::SphereCollider>();
+        auto* rb = ball->AddComponent<engine::Rigidbody>();
+        bodies.push_back(ball);
+        for (int f = 0; f < 210; ++f) {
+            if (f == 30) rb->AddForce({0.3f, 0, 24}, engine::ForceMode::Impulse);
+            during(e, f);
+            e.RunFrame(1.0 / 60);
+        }
+        for (auto* b : bodies) {
+            const auto p = b->GetTransform().Position();
+            const auto q = b->GetTransform().Rotation();
+            out.poses.insert(out.poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+        }
+        return out;
+    };
+    const auto nothing = [](engine::Engine&) {};
+    const auto still = [](engine::Engine&, int) {};
+    const Outcome fresh = play(nothing, still);
+    ASSERT_NE(fresh.enters.find("Box"), std::string::npos) << "the ball knocked the tower";
+
+    struct History {
+        const char* what;
+        std::function<void(engine::Engine&)> before;
+        std::function<void(engine::Engine&, int)> during;
+    };
+    const History histories[] = {
+        {"a scene played before, every other body of it removed",
+         [&](engine::Engine& e) {
+             std::vector<engine::SceneObject*> made;
+             heap(e, 60, 40, &made);
+             for (int f = 0; f < 120; ++f) e.RunFrame(1.0 / 60);
+             for (std::size_t i = 0; i < made.size(); i += 2) e.GetScene().Destroy(made[i]);
+             e.RunFrame(1.0 / 60);
+         },
+         still},
+        {"bodies still tumbling elsewhere, more dropped in while the tower plays",
+         [&](engine::Engine& e) { heap(e, -60, 30, nullptr); },
+         [&](engine::Engine& e, int f) {
+             if (f % 20 == 0) heap(e, -60 - static_cast<float>(f), 3, nullptr);
+         }},
+    };
+    for (const History& h : histories) {
+        SCOPED_TRACE(h.what);
+        const Outcome other = play(h.before, h.during);
+        EXPECT_EQ(other.enters, fresh.enters);
+        ASSERT_EQ(other.poses.size(), fresh.poses.size());
+        EXPECT_EQ(std::memcmp(other.poses.data(), fresh.poses.data(), fresh.poses.size() * sizeof(float)), 0);
+    }
+}
+
 TEST_F(PhysicsWorldTest, CallbackThatDeactivatesItsOwnObjectIsSafe) {
     struct Vanish : engine::Component {
         using Component::Component;

@@ -3,8 +3,11 @@
 
 #include "game/core/Scheduler.h"
 
+#include "engine/time/Clock.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -154,7 +157,7 @@ TEST(SchedulerTest, FiringRules) {
                     break;
                 case Op::NextDue:
                     ASSERT_EQ(s.TimeSchedulers().size(), 1u);
-                    EXPECT_FLOAT_EQ(s.TimeSchedulers().front().RealTime, step.value);
+                    EXPECT_DOUBLE_EQ(s.TimeSchedulers().front().RealTime, step.value);
                     break;
             }
         }
@@ -185,9 +188,37 @@ TEST(SchedulerTest, EntriesGetIncreasingIDsAndTicksAreCounted) {
     ASSERT_EQ(s.TimeSchedulers().size(), 1u);
     const TimeScheduler& t = s.TimeSchedulers()[0];
     EXPECT_EQ(t.ID, 2u);
-    EXPECT_FLOAT_EQ(t.RealTime, 4.5f);
+    EXPECT_DOUBLE_EQ(t.RealTime, 4.5);
     EXPECT_FLOAT_EQ(t.Time, 1.5f);
     EXPECT_FALSE(t.IsLoop);
+}
+
+// A timer counts its frames the same whatever the game time it starts at: on the engine's clock
+// of 1/60 s frames, an interval that is a whole number of frames fires exactly that many frames
+// later (and a looping one every that many frames), at the start of a run and ten minutes in.
+// On float game time a 1 s timer landed a frame early or late by the rounding at its start.
+TEST(SchedulerTest, TimersLandOnTheSameFrameWhateverTheGameTime) {
+    constexpr double kFrame = 1.0 / 60.0;
+    for (const float interval : {0.1f, 0.5f, 1.0f, 2.5f}) {
+        const int frames = static_cast<int>(std::lround(interval * 60.0));
+        for (int startFrame = 1; startFrame < 60 * 600; startFrame += 997) {
+            SCOPED_TRACE("interval " + std::to_string(interval) + " s from frame " + std::to_string(startFrame));
+            engine::Clock clock;
+            for (int f = 0; f < startFrame; ++f) clock.BeginFrame(kFrame);
+            Scheduler s([&] { return clock.TimePrecise(); });
+            std::string log;
+            Probe once{"o", &log, {}}, loop{"l", &log, {}};
+            s.AddTimer(interval, false, OnScheduler::Bind(&once, &Probe::Fire));
+            s.AddTimer(interval, true, OnScheduler::Bind(&loop, &Probe::Fire));
+            for (int f = 1; f <= 3 * frames; ++f) {
+                clock.BeginFrame(kFrame);
+                log.clear();
+                s.Update();
+                const std::string expected = f == frames ? "ol" : f % frames == 0 ? "l" : "";
+                ASSERT_EQ(log, expected) << "frame " << f << " after the start";
+            }
+        }
+    }
 }
 
 // ---- changes to a list while its pass walks it ----
@@ -452,7 +483,7 @@ TEST(SchedulerTest, ExceptionLeavesTheEntryAndStopsTheTick) {
             EXPECT_EQ(c.s.FrameDelegates()[0].RealFrame, 3u);
         } else {
             ASSERT_EQ(c.s.TimeSchedulers().size(), 1u);
-            EXPECT_FLOAT_EQ(c.s.TimeSchedulers()[0].RealTime, 3.0f);
+            EXPECT_DOUBLE_EQ(c.s.TimeSchedulers()[0].RealTime, 3.0);
         }
     }
 }
@@ -467,10 +498,10 @@ TEST(SchedulerTest, ThrowingLoopIsNotRearmed) {
     c.Tick();           // 1: not due
     EXPECT_THROW(c.Tick(), std::runtime_error);
     ASSERT_EQ(c.s.TimeSchedulers().size(), 1u);
-    EXPECT_FLOAT_EQ(c.s.TimeSchedulers()[0].RealTime, 2.0f);
+    EXPECT_DOUBLE_EQ(c.s.TimeSchedulers()[0].RealTime, 2.0);
     fail = false;
     EXPECT_EQ(c.Tick(), "a");
-    EXPECT_FLOAT_EQ(c.s.TimeSchedulers()[0].RealTime, 4.0f);
+    EXPECT_DOUBLE_EQ(c.s.TimeSchedulers()[0].RealTime, 4.0);
 }
 
 // ---- callback values ----

@@ -12,6 +12,7 @@
 #include "game/ui/UIManager.h"
 #include "tools/levels/solver/Solution.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace solver {
@@ -31,7 +32,13 @@ AutoPlayer::~AutoPlayer() {
     if (LevelManager* lm = _watched.Get()) lm->OnLevelStateChange.Unsubscribe(_startHandle);
 }
 
-LevelStart AutoPlayer::CaptureNow() const { return LevelStart{_game.GetRandom(), _game.GetStore().Entries()}; }
+LevelStart AutoPlayer::CaptureNow() const {
+    LevelStart start{_game.GetRandom(), _game.GetStore().Entries()};
+    if (LevelManager::HasInstance())
+        if (const engine::SceneObject* root = LevelManager::Instance()->LevelRoot())
+            start.rootZ = root->GetTransform().Position().z;
+    return start;
+}
 
 void AutoPlayer::WatchLevelStarts(LevelManager& lm) {
     if (_watched.Get() == &lm) return;
@@ -97,6 +104,12 @@ void AutoPlayer::BeforeFrame() {
     if (_planRoot.Get() != lm.LevelRoot()) {
         const std::string path = lm.CurLvIDHandler ? lm.CurLvIDHandler->GetLvSourcePath() : std::string();
         _planRoot = lm.LevelRoot();
+        // The first shot goes out now: the side engine takes it on the same frame of play (half
+        // a frame early, so the sum of its own frame times lands on that frame for sure).
+        if (_levelStart) {
+            const double waited = _game.GetClock().TimePrecise() - lm.PlayBeganAt();
+            _levelStart->firstShotAfter = (std::round(waited / kFrameSeconds) - 0.5) * kFrameSeconds;
+        }
         StartPlan(std::filesystem::path(path).filename().string());
     }
     // Past the plan (a play that went differently), the plan's last shot again.

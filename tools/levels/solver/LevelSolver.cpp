@@ -3,9 +3,14 @@
 #include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/tasks/DueTime.h"
+#include "engine/ui/EventSystem.h"
 #include "game/ball/ControllBall.h"
 #include "game/ball/ControlPlayer.h"
+#include "game/ball/FightCamera.h"
 #include "game/config/ConfigManger.h"
+#include "game/core/Const.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
@@ -100,7 +105,8 @@ public:
                 lm->OnLevelStateChange.Unsubscribe(_startHandle);
             });
         }
-        if (auto placed = Place(*lm, level); !placed) return placed;
+        if (auto placed = Place(*lm, level, start); !placed) return placed;
+        if (start) _firstShotAfter = std::max(kViewSettleSeconds, start->firstShotAfter);
         lm->OnNewBall.Subscribe([this] { ++_newBalls; });
 
         // The first tap on the field starts play, as a player starts it.
@@ -115,10 +121,10 @@ public:
     bool WaitReady(double maxSeconds) {
         const int frames = static_cast<int>(maxSeconds / kFrameSeconds);
         for (int i = 0; i < frames; ++i) {
-            if (Ended() || BallReady(*_engine)) return true;
+            if (Ended() || BallReady(*_engine, _firstShotAfter)) return true;
             Frame();
         }
-        return Ended() || BallReady(*_engine);
+        return Ended() || BallReady(*_engine, _firstShotAfter);
     }
 
     // One shot and the wait after it (until the next ball is served or the level ends).
@@ -191,11 +197,22 @@ public:
 
 private:
     // Puts `level` in play position as the running game would have it: a normal level's sub
-    // levels stand in a row 35 units apart, so sub level S is loaded after the ones before it.
+    // levels stand in a row 35 units apart, begun at the origin, so sub level S is loaded after
+    // the ones before it in its row (from sub level 1, or where `start` says the row began).
     // Every load is followed by a frame, as in play: a level object starts (and its targets
     // register) on the frame after it is made, and the one it replaces must be gone by then.
-    engine::Status Place(LevelManager& lm, const LevelRef& level) {
+    engine::Status Place(LevelManager& lm, const LevelRef& level, const LevelStart* start) {
         Frame();
+        // The sub levels the row holds before this one.
+        long before = level.sub - 1;
+        if (start) {
+            before = std::lround(static_cast<double>(start->rootZ) / static_cast<double>(Const::LevelObjDistance));
+            if (before < 0 || before > level.sub - 1)
+                return engine::Status::Fail(level.name + " cannot stand at z " + std::to_string(start->rootZ) +
+                                            ": sub level " + std::to_string(level.sub) + " is the first to " +
+                                            std::to_string(level.sub) + " of its row, 0 to " +
+                                            std::to_string(35 * (level.sub - 1)) + " units along");
+        }
         if (level.challenge) {
             lm.DestroyLevelRoot(true);
             lm.SetLevelMode(ELevelMode::Challenge);
@@ -215,11 +232,12 @@ private:
                 return engine::Status::Fail("Config/BigLvIDData has no record with BigLvID " + std::to_string(level.big) +
                                             ", so the game never plays " + level.name);
             const int fir = static_cast<int>(record->ID);
+            const int first = level.sub - static_cast<int>(before);
             lm.DestroyLevelRoot(true);
-            lm.CurLvIDHandler->SetCurLevelID(LevelID(fir, 1));
+            lm.CurLvIDHandler->SetCurLevelID(LevelID(fir, first));
             lm.LoadLevel(true);
             Frame();
-            for (int s = 2; s <= level.sub; ++s) {
+            for (int s = first + 1; s <= level.sub; ++s) {
                 lm.DestroyLevelRoot(false);
                 lm.CurLvIDHandler->SetCurLevelID(LevelID(fir, s));
                 lm.LoadLevel(false);
@@ -229,6 +247,9 @@ private:
         const std::string path = lm.CurLvIDHandler->GetLvSourcePath();
         if (!lm.LevelRoot() || path != "Prefabs/Level/" + level.name)
             return engine::Status::Fail(level.name + " could not be put in play: " + LastError());
+        if (start && lm.LevelRoot()->GetTransform().Position().z != start->rootZ)
+            return engine::Status::Fail(level.name + " stands at z " + std::to_string(lm.LevelRoot()->GetTransform().Position().z) +
+                                        ", not at " + std::to_string(start->rootZ) + " where its start has it");
         return engine::Status{};
     }
 
@@ -320,6 +341,7 @@ private:
     float _closest = std::numeric_limits<float>::max();
     bool _gatesKnown = false;
     engine::EventHandle _startHandle{};
+    double _firstShotAfter = kViewSettleSeconds;  // see LevelStart (later shots come later still)
     std::vector<engine::ObjectRef<LevelGate>> _gates;
 };
 
@@ -398,17 +420,16 @@ public:
     // The play of the prefix alone, up to the moment the ball is ready for the next shot (or
     // where it stopped).
     Result<PlayResult> AtReady() {
-        if (_solver.Options().snapshots && CanFork()) {
-            if (!_prepared) Prepare();
-            if (_stopped) return *_stopped;
-            if (_session) {
-                UseEngine guard(_session->GetEngine());
-                return _session->Peek();
-            }
+        if (!_prepared) Prepare();
+        if (_stopped) return *_stopped;
+        Result<PlayResult> now = Result<PlayResult>::Fail("the prefix was not played");
+        if (_session) {
+            UseEngine guard(_session->GetEngine());
+            now = _session->Peek();
         }
-        auto r = _solver.Play(_level, _prefix, _start);
-        if (r) _stepped += r.Value().simSeconds;
-        return r;
+        // Without snapshots every continuation is a fresh play: the moment is not kept.
+        if (!(_solver.Options().snapshots && CanFork())) _session.reset();
+        return now;
     }
 
     // Game time this object actually stepped (the prefix once, each continuation's own part).
@@ -545,7 +566,7 @@ engine::Result<LevelRef> LevelRef::FromName(const std::string& name) {
                                           std::to_string(LevelID::SmallLvCount) + ", or ChaLv_N)");
 }
 
-bool BallReady(engine::Engine& engine) {
+bool BallReady(engine::Engine& engine, double notBefore) {
     UseEngine guard(engine);
     if (!LevelManager::HasInstance() || LevelManager::Instance()->LevelState() != ELevelState::Playing) return false;
     if (!ScriptHooks::Instance().Shoot || !ControlPlayer::HasInstance()) return false;
@@ -554,7 +575,13 @@ bool BallReady(engine::Engine& engine) {
     const engine::Rigidbody* body = p->Rigidbody();
     if (!c || !body || c->IsControl() || c->TouchBall()) return false;
     const engine::Vector3 v = body->Velocity();
-    return glm::dot(v, v) < 1e-4f;
+    if (glm::dot(v, v) >= 1e-4f) return false;
+    // The view has settled: the same drag, whichever way the level was entered.
+    const double now = engine.GetClock().TimePrecise();
+    if (!engine::IsDue(LevelManager::Instance()->PlayBeganAt() + notBefore, now)) return false;
+    if (FightCamera::HasInstance() && FightCamera::Instance()->IsMoving()) return false;
+    const engine::Input& input = engine.GetInput();
+    return !engine.GetEventSystem().IsPointerOverUI(ControllBall::ScriptedPressPoint(input.ScreenWidth(), input.ScreenHeight()));
 }
 
 bool PerformShot(engine::Engine& engine, const Shot& shot, std::string* why) {

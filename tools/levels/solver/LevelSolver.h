@@ -9,8 +9,15 @@
 // first winning candidate ends the search.
 //
 // The rule of play, shared by the search, the stored-solution replay and autoplay: a shot is
-// taken when the ball is ready (served, at rest, the level in play); after a shot the level runs
-// until the next ball is served or the level ends.
+// taken when the ball is ready (served, at rest, the level in play), the view has settled (the
+// level in play for kViewSettleSeconds at least, the camera still) and nothing covers the field
+// where the drag presses; after a shot the level runs until the next ball is served or the level
+// ends. The settled view makes a shot the same drag however the level was entered: the start
+// tap's camera glides for 0.3 s after play begins, the glide to a next sub level ends as play
+// begins, a restart puts the camera in place at once. Something covering the field (the card of
+// an interstitial shown as a sub level is won, while the next one begins) holds the first shot
+// back in the game; a side engine has no such card and is told the first shot's time instead
+// (LevelStart::firstShotAfter).
 
 #include "engine/core/Result.h"
 #include "engine/random/Random.h"
@@ -35,6 +42,8 @@ class PrefabCache;
 namespace solver {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// The first shot of a level waits this long after its play began (see the rule of play).
+constexpr double kViewSettleSeconds = 0.5;
 
 struct Shot {
     float angle = 90;     // degrees in the ground plane, 0 = +x, 90 = +z away from the camera
@@ -73,10 +82,17 @@ struct PlayResult {
 // The running game's state as a level's play began, for a side engine to start that level
 // from the same moment: what the level's set-up draws from the engine's random (the diamond
 // path) and reads from the store (whether a key or a level box is due) comes out the same as
-// in the game. Without it a play starts from a fresh engine's state.
+// in the game, and the level stands where the game put it (physics rounds differently 35 units
+// further on). Without it a play starts from a fresh engine's state, sub level S at 35 (S - 1).
 struct LevelStart {
     engine::Random random;                                // the engine's random as play began
     std::vector<engine::KeyValueStore::Entry> store;      // every stored value as play began
+    // The level root's z: 0 for a level loaded in place (the first of the run, a restart, a
+    // skip, a new big level, a challenge), 35 k for the k-th sub level glided to from there.
+    float rootZ = 0;
+    // Seconds after play began before which the first shot is not taken: kViewSettleSeconds, or
+    // later when the game's field was covered until then.
+    double firstShotAfter = kViewSettleSeconds;
 };
 
 struct SolverOptions {
@@ -147,8 +163,10 @@ private:
     std::shared_ptr<engine::PrefabCache> _prefabs;
 };
 
-// The ball is ready for a shot: the level in play, the ball served and at rest.
-bool BallReady(engine::Engine& engine);
+// The ball is ready for a shot: the level in play, the ball served and at rest, the view
+// settled and the field clear where the drag presses, play begun `notBefore` seconds ago at
+// least (see the rule of play).
+bool BallReady(engine::Engine& engine, double notBefore = kViewSettleSeconds);
 
 // Performs the scripted drag for `shot` in `engine`, one pointer event per frame; false (with
 // `why`) when the ball cannot shoot now.

@@ -1,0 +1,127 @@
+#include "engine/physics/OrderedDynamicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
+#include <cassert>
+#include <tuple>
+
+namespace engine::physics_detail {
+
+namespace {
+
+int Uid(const btCollisionObject* o) { return o->getBroadphaseHandle()->m_uniqueId; }
+
+// The island a manifold or joint belongs to: that of its side that is a dynamic body.
+int IslandOf(const btCollisionObject& a, const btCollisionObject& b) {
+    return a.getIslandTag() >= 0 ? a.getIslandTag() : b.getIslandTag();
+}
+
+}  // namespace
+
+OrderedDynamicsWorld::OrderedDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase,
+                                           btConstraintSolver* solver, btCollisionConfiguration* config, IdOf idOf)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), _broadphase(*broadphase), _idOf(idOf) {
+    // The broadphase checks a share of its pairs per step for boxes that parted (10 %, from
+    // where it stopped the step before): which pairs still linger then follows the world's
+    // size and history, and a lingering pair still joins two bodies in one island (they sleep
+    // and wake together). All of them, every step: a pair lasts exactly as long as its boxes
+    // overlap.
+    _broadphase.m_cupdates = 100;
+}
+
+void OrderedDynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    // The broadphase numbers its entries with ++m_gid: start the count so this one gets its id.
+    const std::uint32_t id = _idOf(*object);
+    assert(id > 0 && id <= 0x7fffffffu);
+    _broadphase.m_gid = static_cast<int>(id) - 1;
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void OrderedDynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
+    // Adding appends and removing moves the last body into the gap: put them back in id order.
+    if (const int n = m_nonStaticRigidBodies.size(); n > 1) {
+        btRigidBody** first = &m_nonStaticRigidBodies[0];
+        const auto byId = [](const btRigidBody* a, const btRigidBody* b) { return Uid(a) < Uid(b); };
+        if (!std::is_sorted(first, first + n, byId)) std::sort(first, first + n, byId);
+    }
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}
+
+void OrderedDynamicsWorld::SortManifolds(std::vector<btPersistentManifold*>& manifolds) {
+    _predictive.assign(m_predictiveManifolds.size(), nullptr);
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) _predictive[static_cast<std::size_t>(i)] = m_predictiveManifolds[i];
+    std::sort(_predictive.begin(), _predictive.end());
+    const auto key = [this](const btPersistentManifold* m) {
+        const int u0 = Uid(m->getBody0()), u1 = Uid(m->getBody1());
+        const bool flipped = u1 < u0;
+        const bool predictive = std::binary_search(_predictive.begin(), _predictive.end(), m);
+        int child0 = -1, child1 = -1;
+        if (m->getNumContacts() > 0) {
+            child0 = m->getContactPoint(0).m_index0;
+            child1 = m->getContactPoint(0).m_index1;
+        }
+        return std::make_tuple(flipped ? u1 : u0, flipped ? u0 : u1, predictive ? 0 : 1, u0, flipped ? child1 : child0,
+                               flipped ? child0 : child1);
+    };
+    std::stable_sort(manifolds.begin(), manifolds.end(),
+                     [&](const btPersistentManifold* a, const btPersistentManifold* b) { return key(a) < key(b); });
+}
+
+void OrderedDynamicsWorld::ManifoldsInOrder(std::vector<btPersistentManifold*>& out) {
+    out.clear();
+    btDispatcher* d = getDispatcher();
+    for (int i = 0, n = d->getNumManifolds(); i < n; ++i)
+        if (btPersistentManifold* m = d->getManifoldByIndexInternal(i); m->getNumContacts() > 0) out.push_back(m);
+    SortManifolds(out);
+}
+
+void OrderedDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    btDispatcher* d = getDispatcher();
+    // Islands sleep and wake as one, and kinematic bodies wake what they touch: Bullet's own
+    // rules. (The island manager's own list of manifolds is not used.)
+    m_islandManager->buildIslands(d, this);
+
+    // An island is solved when one of its bodies is awake. Island tags number the dynamic
+    // bodies (static and kinematic objects have -1).
+    const int objects = m_collisionObjects.size();
+    _awakeIslands.assign(static_cast<std::size_t>(objects), 0);
+    for (int i = 0; i < objects; ++i) {
+        const btCollisionObject* o = m_collisionObjects[i];
+        if (const int tag = o->getIslandTag(); tag >= 0 && tag < objects && o->isActive())
+            _awakeIslands[static_cast<std::size_t>(tag)] = 1;
+    }
+    const auto awake = [&](int island) { return island >= 0 && island < objects && _awakeIslands[static_cast<std::size_t>(island)]; };
+
+    _bodies.clear();
+    for (int i = 0; i < objects; ++i)
+        if (btCollisionObject* o = m_collisionObjects[i]; awake(o->getIslandTag())) _bodies.push_back(o);
+
+    _manifolds.clear();
+    for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->getActivationState() == ISLAND_SLEEPING && o1->getActivationState() == ISLAND_SLEEPING) continue;
+        if (!d->needsResponse(o0, o1) || !awake(IslandOf(*o0, *o1))) continue;
+        _manifolds.push_back(m);
+    }
+    SortManifolds(_manifolds);
+
+    _constraints.clear();
+    for (int i = 0; i < m_constraints.size(); ++i) {
+        btTypedConstraint* c = m_constraints[i];
+        if (awake(IslandOf(c->getRigidBodyA(), c->getRigidBodyB()))) _constraints.push_back(c);
+    }
+
+    m_constraintSolver->prepareSolve(objects, d->getNumManifolds());
+    // Always called: the solver also applies gravity and forces to the bodies it is given.
+    m_constraintSolver->solveGroup(_bodies.empty() ? nullptr : _bodies.data(), static_cast<int>(_bodies.size()),
+                                   _manifolds.empty() ? nullptr : _manifolds.data(), static_cast<int>(_manifolds.size()),
+                                   _constraints.empty() ? nullptr : _constraints.data(),
+                                   static_cast<int>(_constraints.size()), info, m_debugDrawer, d);
+    m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,69 @@
+#pragma once
+// OrderedDynamicsWorld: Bullet's discrete dynamics world in an order of its own, so that what
+// happens among a group of bodies does not depend on what else is, or was, in the world.
+// Private to engine/physics (it includes Bullet).
+//
+// Plain Bullet takes four things from the world's history: it solves contacts in the order
+// its dispatcher keeps manifolds (the order pairs were found, shuffled by every removal) after
+// an unstable sort by island number (a number from the bodies' places in the world's object
+// list); it integrates bodies in the order they were added (shuffled by removals too), and a
+// continuous-collision sweep sees the bodies moved before it; it orders the two bodies of a
+// pair by a counter of broadphase entries; and its broadphase drops a pair whose boxes parted
+// only when a round robin over all pairs comes to it, while islands (which sleep and wake as
+// one) are built from the pairs. So a level played after another one, with that one's pieces,
+// a pooled pickup or a rebuilt ball around, did not play like the same level in a fresh world,
+// though nothing it holds touched them. Here, instead:
+// - every object enters the broadphase under the id its owner gives it (`IdOf`: unique among
+//   the objects in the world, larger for later objects), and a pair's first body is the one
+//   with the smaller id;
+// - bodies are integrated in id order;
+// - the broadphase checks every pair every step, so a pair lasts as long as its boxes overlap;
+// - the contacts and joints of every awake island are solved in one group: manifolds sorted
+//   by their bodies' ids (then predictive before touching, the body that swept first, and the
+//   child shapes that touch), joints in the order they were added.
+// Which manifolds are solved, and how islands sleep and wake, is Bullet's rule: not both
+// sides asleep, both sides respond to contacts, the island has an awake body.
+//
+// One group instead of Bullet's batches of islands gives every island the very numbers it
+// would get alone: the impulses of one island never touch another island's bodies (the static
+// and kinematic sides they may share have no inverse mass and take none), and the solver's
+// early stop on a zero residual only skips iterations that would change nothing.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::physics_detail {
+
+class OrderedDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    // An object's id as it enters the world (> 0).
+    using IdOf = std::uint32_t (*)(const btCollisionObject& object);
+
+    OrderedDynamicsWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
+                         btCollisionConfiguration* config, IdOf idOf);
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+
+    // Every manifold of the dispatcher with contact points, in the solving order above.
+    void ManifoldsInOrder(std::vector<btPersistentManifold*>& out);
+
+protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
+    void solveConstraints(btContactSolverInfo& info) override;
+
+private:
+    void SortManifolds(std::vector<btPersistentManifold*>& manifolds);
+
+    btDbvtBroadphase& _broadphase;
+    IdOf _idOf;
+    // Scratch lists of one step, kept to reuse their memory.
+    std::vector<char> _awakeIslands;
+    std::vector<btCollisionObject*> _bodies;
+    std::vector<btPersistentManifold*> _manifolds;
+    std::vector<btTypedConstraint*> _constraints;
+    std::vector<const btPersistentManifold*> _predictive;
+};
+
+}  // namespace engine::physics_detail
