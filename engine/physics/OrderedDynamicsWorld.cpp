@@ -1,9 +1,11 @@
 #include "engine/physics/OrderedDynamicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <tuple>
 
 namespace engine::physics_detail {
@@ -46,6 +48,96 @@ void OrderedDynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
         if (!std::is_sorted(first, first + n, byId)) std::sort(first, first + n, byId);
     }
     btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}
+
+namespace {
+
+// A fast body's sweep for its predictive contact: the nearest thing in its way that it collides
+// with and answers (Bullet's own rule), and of things at the very same distance the one with
+// the smallest id. Bullet keeps the first one its broadphase tree yields, and the tree's shape
+// follows everything that is or was in the world: a ball meeting a brick wall square on hit the
+// lower brick in one world and the upper one in another.
+class NearestInTheWay : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    NearestInTheWay(btCollisionObject& me, const btVector3& from, const btVector3& to, btOverlappingPairCache& pairs,
+                    btDispatcher& dispatcher, btScalar allowedPenetration)
+        : ClosestConvexResultCallback(from, to), _me(me), _pairs(pairs), _dispatcher(dispatcher),
+          _allowedPenetration(allowedPenetration) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other == &_me || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (_pairs.getOverlapFilterCallback() && !_pairs.needsBroadphaseCollision(proxy, _me.getBroadphaseHandle())) return false;
+        return _dispatcher.needsCollision(&_me, other) && _dispatcher.needsResponse(&_me, other);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorldSpace) override {
+        const btCollisionObject* other = hit.m_hitCollisionObject;
+        if (other == &_me || !other->hasContactResponse()) return 1;
+        // A hit the body moves away from, or barely into, is no hit.
+        if (hit.m_hitNormalLocal.dot(m_convexToWorld - m_convexFromWorld) >= -_allowedPenetration) return 1;
+        const btScalar f = hit.m_hitFraction;
+        if (m_hitCollisionObject && (f > _nearest || (f == _nearest && Uid(other) > Uid(m_hitCollisionObject)))) return 1;
+        ClosestConvexResultCallback::addSingleResult(hit, normalInWorldSpace);
+        _nearest = f;
+        // The sweep reports only hits nearer than m_closestHitFraction: a hair above the
+        // nearest, so one at the same distance is reported too.
+        m_closestHitFraction = std::nextafter(f, btScalar(2));
+        return 1;
+    }
+
+    btScalar Nearest() const { return _nearest; }
+
+private:
+    btCollisionObject& _me;
+    btOverlappingPairCache& _pairs;
+    btDispatcher& _dispatcher;
+    btScalar _allowedPenetration;
+    btScalar _nearest = 1;
+};
+
+}  // namespace
+
+void OrderedDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    // Bullet's predictive contacts (a contact ahead of a body that moves more than its CCD
+    // threshold in a step, so it cannot pass through what is in its way), with the sweep above.
+    releasePredictiveContacts();
+    const btDispatcherInfo& dispatch = getDispatchInfo();
+    btTransform predicted;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        body->predictIntegratedTransform(timeStep, predicted);
+        const btTransform& from = body->getWorldTransform();
+        const btScalar squareMotion = (predicted.getOrigin() - from.getOrigin()).length2();
+        const btScalar threshold = body->getCcdSquareMotionThreshold();
+        if (!dispatch.m_useContinuous || threshold == 0 || !(threshold < squareMotion)) continue;
+        if (!body->getCollisionShape()->isConvex()) continue;
+
+        NearestInTheWay sweep(*body, from.getOrigin(), predicted.getOrigin(), *getBroadphase()->getOverlappingPairCache(),
+                              *getDispatcher(), dispatch.m_allowedCcdPenetration);
+        sweep.m_collisionFilterGroup = body->getBroadphaseProxy()->m_collisionFilterGroup;
+        sweep.m_collisionFilterMask = body->getBroadphaseProxy()->m_collisionFilterMask;
+        btSphereShape sphere(body->getCcdSweptSphereRadius());
+        btTransform to = predicted;
+        to.setBasis(from.getBasis());
+        convexSweepTest(&sphere, from, to, sweep);
+        if (!sweep.hasHit() || !(sweep.Nearest() < 1)) continue;
+
+        const btCollisionObject* hit = sweep.m_hitCollisionObject;
+        const btVector3 travel = (predicted.getOrigin() - from.getOrigin()) * sweep.Nearest();
+        const btVector3 pointB = from.getOrigin() + travel;
+        btPersistentManifold* manifold = m_dispatcher1->getNewManifold(body, hit);
+        m_predictiveManifolds.push_back(manifold);
+        const btManifoldPoint point(btVector3(0, 0, 0), hit->getWorldTransform().inverse() * pointB, sweep.m_hitNormalWorld,
+                                    travel.dot(-sweep.m_hitNormalWorld));
+        btManifoldPoint& added = manifold->getContactPoint(manifold->addManifoldPoint(point, true));
+        added.m_combinedRestitution = 0;
+        added.m_combinedFriction = gCalculateCombinedFrictionCallback(body, hit);
+        added.m_positionWorldOnA = from.getOrigin();
+        added.m_positionWorldOnB = pointB;
+    }
 }
 
 void OrderedDynamicsWorld::SortManifolds(std::vector<btPersistentManifold*>& manifolds) {

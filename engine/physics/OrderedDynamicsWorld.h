@@ -18,6 +18,8 @@
 //   with the smaller id;
 // - bodies are integrated in id order;
 // - the broadphase checks every pair every step, so a pair lasts as long as its boxes overlap;
+// - a fast body's predictive contact goes to the nearest thing in its way and, of things at the
+//   same distance, to the one with the smallest id (not the first the broadphase tree yields);
 // - the contacts and joints of every awake island are solved in one group: manifolds sorted
 //   by their bodies' ids (then predictive before touching, the body that swept first, and the
 //   child shapes that touch), joints in the order they were added.
@@ -52,6 +54,7 @@ public:
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
+    void createPredictiveContacts(btScalar timeStep) override;
 
 private:
     void SortManifolds(std::vector<btPersistentManifold*>& manifolds);

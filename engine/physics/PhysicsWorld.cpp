@@ -464,6 +464,9 @@ void WorldImpl::SyncBody(BodyState& b, float dt, bool stepping) {
         if (!b.rigidbody->IsKinematic()) {
             body->setWorldTransform(pose);
             body->setInterpolationWorldTransform(pose);
+            // setWorldTransform leaves the world inertia of the old rotation in place: a ball
+            // put back at its start would turn by what its last roll left in it.
+            body->updateInertiaTensor();
         }
         b.record.signature = sig;
     }

@@ -1,6 +1,7 @@
 #include "game/core/LevelDataMono.h"
 
 #include "engine/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Animator.h"
@@ -47,6 +48,11 @@ void LevelDataMono::Start() {
 }
 
 void LevelDataMono::HoldStill() {
+    for (engine::Collider* collider : GetObject().GetComponentsInChildren<engine::Collider>(true))
+        if (collider->IsTrigger() && collider->Enabled()) {
+            collider->SetEnabled(false);
+            _heldTriggers.emplace_back(collider);
+        }
     for (engine::TweenAnimation* tween : GetObject().GetComponentsInChildren<engine::TweenAnimation>(true))
         if (tween->AutoPlay) {
             tween->AutoPlay = false;
@@ -60,6 +66,8 @@ void LevelDataMono::HoldStill() {
 }
 
 void LevelDataMono::Release() {
+    for (auto& ref : _heldTriggers)
+        if (engine::Collider* collider = ref.Get()) collider->SetEnabled(true);
     for (auto& ref : _heldBodies)
         if (engine::Rigidbody* body = ref.Get()) body->WakeUp();
     for (auto& ref : _heldTweens)
@@ -72,6 +80,7 @@ void LevelDataMono::Release() {
             animator->SetDefaultState(held.state);  // one inactive now plays it as it comes back
             if (animator->IsActiveAndEnabled()) animator->Play(held.state);
         }
+    _heldTriggers.clear();
     _heldBodies.clear();
     _heldTweens.clear();
     _heldAnimators.clear();

@@ -7,9 +7,11 @@
 // A level object reacts to the first Playing that matches it only: the previous sub level,
 // still in view while the camera glides on, ignores the start of the next one.
 //
-// A level stands still until it is played: from its creation its loose pieces sleep, and its
-// movers (TweenAnimation) and animated pieces (Animator: figures, pads) wait; all of them start
-// with its play. So a level starts the same however long it waited (on the menu, behind the
+// A level stands still until it is played: from its creation its loose pieces sleep, its
+// triggers (bombs, gates, whirlpools, pads) are out of the world, and its movers
+// (TweenAnimation) and animated pieces (Animator: figures, pads) wait; all of them start with
+// its play (a piece resting against a bomb sets it off as play begins, not while the level
+// waits). So a level starts the same however long it waited (on the menu, behind the
 // glide to the next sub level, not at all after a restart), and shots planned from its start
 // elsewhere (a stored solution, autoplay's side engine) play the same here.
 //
@@ -29,6 +31,7 @@
 
 namespace engine {
 class Animator;
+class Collider;
 class Rigidbody;
 class TweenAnimation;
 }  // namespace engine
@@ -91,6 +94,7 @@ private:
     engine::ObjectRef<LevelBox> _curLevelBox;
     bool _started = false;
     // What waits for the level's play (see the class comment).
+    std::vector<engine::ObjectRef<engine::Collider>> _heldTriggers;
     std::vector<engine::ObjectRef<engine::Rigidbody>> _heldBodies;
     std::vector<engine::ObjectRef<engine::TweenAnimation>> _heldTweens;
     struct HeldAnimator {

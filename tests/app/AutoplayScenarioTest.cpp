@@ -52,23 +52,44 @@ TEST(AutoplayScenarioTest, HeadlessAutoplayWinsTheFirstThreeLevels) {
 }
 
 // The side engine starts each level from the game's own state at that level's start (its
-// random, its stored values), so the shots it plans win in the game too: eight levels in a row,
-// the diamond level among them, and not one lost on the way (a loss would show as a "fail").
-TEST(AutoplayScenarioTest, WinsTheFirstEightLevelsInARowWithoutALoss) {
-    TempDir dir;
-    const auto path = [&](const char* name) { return (dir.Path() / name).string(); };
-    auto r = RunSlingfall("--headless --autoplay --frames 2400 --data-dir " + path("data") + " --host-log " + path("host.jsonl"),
-                          dir.Path().string());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<std::string> events;
-    for (const auto& line : ReadJsonLines(path("host.jsonl")))
-        if (line.value("call", "") == "CustomEventMap" && line["args"][0] == "level_mode3")
-            events.push_back(line["args"][1].get<std::string>() + " " + line["args"][2].get<std::string>());
-    std::vector<std::string> expected;
-    for (const char* level : {"0_1", "0_2", "0_3", "0_4", "0_5", "1_1", "1_2", "1_3"})
-        for (const char* what : {"start level_", "finish level_"}) expected.push_back(what + std::string(level));
-    ASSERT_GE(events.size(), expected.size()) << testing::PrintToString(events);
-    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+// random, its stored values, where the level stands, when the first shot can go), so the shots it
+// plans win in the game too, however the level was entered: the start tap, the glide to the next
+// sub level, behind the interstitial's card after a sub level 3, a new big level. Not one level
+// is lost on the way (a loss would show as a "fail").
+TEST(AutoplayScenarioTest, WinsLevelAfterLevelWithoutALoss) {
+    struct Run {
+        const char* what;
+        std::string options;
+        int frames;
+        std::vector<std::string> levels;  // won in this order from the start of the run
+    };
+    std::vector<std::string> all;
+    for (int big = 0; big < 20; ++big)
+        for (int sub = 1; sub <= 5; ++sub) all.push_back(std::to_string(big) + "_" + std::to_string(sub));
+    const Run runs[] = {
+        {"the first eight levels, the diamond level among them", "", 2400, {"0_1", "0_2", "0_3", "0_4", "0_5", "1_1", "1_2", "1_3"}},
+        {"big level 7 from its start, through the interstitial after 7-3, into big level 8",
+         "--prefs-set Level_Mode3=int:7", 2900, {"7_1", "7_2", "7_3", "7_4", "7_5", "8_1"}},
+        {"every level of the run, to the last of big level 20", "", 46000, all},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        TempDir dir;
+        const auto path = [&](const char* name) { return (dir.Path() / name).string(); };
+        auto r = RunSlingfall("--headless --autoplay --frames " + std::to_string(run.frames) + " " + run.options + " --data-dir " +
+                                  path("data") + " --host-log " + path("host.jsonl"),
+                              dir.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> events;
+        for (const auto& line : ReadJsonLines(path("host.jsonl")))
+            if (line.value("call", "") == "CustomEventMap" && line["args"][0] == "level_mode3")
+                events.push_back(line["args"][1].get<std::string>() + " " + line["args"][2].get<std::string>());
+        std::vector<std::string> expected;
+        for (const std::string& level : run.levels)
+            for (const char* what : {"start level_", "finish level_"}) expected.push_back(what + level);
+        ASSERT_GE(events.size(), expected.size()) << testing::PrintToString(events);
+        EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    }
 }
 
 }  // namespace

@@ -241,6 +241,73 @@ TEST(PhysicsDeterminismTest, BodiesElsewhereDoNotChangeAScene) {
     }
 }
 
+// A ball put back at its start and shot again plays as a fresh ball shot the same way: its last
+// roll leaves nothing in it (Bullet keeps the world inertia of the old rotation when a body is
+// moved, so the same shot turned the ball a few ulps differently and a level came out
+// otherwise), whether or not bodies came and went meanwhile.
+TEST(PhysicsDeterminismTest, ABallPutBackAtItsStartPlaysAsAFreshOne) {
+    const auto play = [](bool rolled, bool churn) {
+        engine::Engine e;
+        e.GetLog().SetSink({});
+        auto& scene = e.GetScene();
+        std::vector<engine::SceneObject*> others;
+        if (churn)
+            for (int i = 0; i < 24; ++i) {
+                auto* b = scene.CreateObject("Other");
+                b->GetTransform().SetPosition({(i % 2 ? 1.0f : -1.0f) * (3.0f + (i / 2 % 4) * 1.5f), 0.5f, 2.0f + (i / 8) * 3.0f});
+                b->AddComponent<engine::BoxCollider>();
+                b->AddComponent<engine::Rigidbody>();
+                others.push_back(b);
+            }
+        auto* floor = scene.CreateObject("Floor");
+        floor->GetTransform().SetPosition({0, -0.5f, 0});
+        floor->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 100});
+        // Two bricks one on the other, at rest until hit, ahead of the ball.
+        std::vector<engine::SceneObject*> bodies;
+        for (float y : {0.25f, 0.75f}) {
+            auto* b = scene.CreateObject("Brick");
+            b->GetTransform().SetPosition({0, y, 6});
+            b->GetTransform().SetLocalScale({1, 0.5f, 0.5f});
+            b->AddComponent<engine::BoxCollider>();
+            b->AddComponent<engine::Rigidbody>()->Sleep();
+            bodies.push_back(b);
+        }
+        auto* ball = scene.CreateObject("Ball");
+        ball->GetTransform().SetPosition({0, 0.5f, 0});
+        ball->AddComponent<engine::SphereCollider>();
+        auto* rb = ball->AddComponent<engine::Rigidbody>();
+        bodies.push_back(ball);
+        if (rolled) {
+            // A roll away for 90 frames (1.5 s: whole fixed steps), then back to the start at rest.
+            rb->AddForce({3, 0, -2}, engine::ForceMode::Impulse);
+            for (int f = 0; f < 90; ++f) e.RunFrame(1.0 / 60);
+            for (std::size_t i = 0; i < others.size(); i += 2) scene.Destroy(others[i]);
+            rb->SetVelocity({0, 0, 0});
+            rb->SetAngularVelocity({0, 0, 0});
+            rb->SetPosition({0, 0.5f, 0});
+            rb->SetRotation({1, 0, 0, 0});
+        }
+        e.RunFrame(1.0 / 60);
+        rb->AddForce({0.2f, 0, 30}, engine::ForceMode::Impulse);
+        for (int f = 0; f < 60; ++f) e.RunFrame(1.0 / 60);
+        std::vector<float> poses;
+        for (auto* b : bodies) {
+            const auto p = b->GetTransform().Position();
+            const auto q = b->GetTransform().Rotation();
+            poses.insert(poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+        }
+        return poses;
+    };
+    const std::vector<float> fresh = play(false, false);
+    ASSERT_NE(fresh[2], 6.0f) << "the ball knocked the bricks";
+    for (bool churn : {false, true}) {
+        SCOPED_TRACE(churn ? "bodies came and went meanwhile" : "nothing else in the world");
+        const std::vector<float> again = play(true, churn);
+        ASSERT_EQ(again.size(), fresh.size());
+        EXPECT_EQ(std::memcmp(again.data(), fresh.data(), fresh.size() * sizeof(float)), 0);
+    }
+}
+
 TEST_F(PhysicsWorldTest, CallbackThatDeactivatesItsOwnObjectIsSafe) {
     struct Vanish : engine::Component {
         using Component::Component;

@@ -139,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "t.level:4: ring: blocks 1 and 2 of 8 stand inside each other; spread them wider"},
         BadRecipe{"line too tight", kHead + "line targets 5 from 0 0 to 0 3\n",
                   "t.level:4: line: blocks 1 and 2 of 5 stand inside each other; spread them wider"},
-        BadRecipe{"line without its end", kHead + "line targets 3 from 0 0\n", "t.level:4: line: missing argument 'to'"}),
+        BadRecipe{"line without its end", kHead + "line targets 3 from 0 0\n", "t.level:4: line: missing argument 'to'"},
+        BadRecipe{"bomb against a target", kHead + "target at 0 4\nbomb at 0 3.2\n",
+                  "t.level:5: Bomb_0 at 0 3.2 touches Target_0: it would go off as play begins; move them apart"}),
     [](const auto& test) {
         std::string name = test.param.what;
         for (char& c : name)

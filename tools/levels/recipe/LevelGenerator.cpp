@@ -119,6 +119,7 @@ public:
         if (start.is_null()) Error(_r.line, "level: missing 'start X Z' (the ball's start)");
         if (!_winnable) Error(_r.line, "level: nothing to win by (no target, building, figure, mover or goal)");
         CheckReferences();
+        CheckBombsClear(pieces);
         if (!_out.errors.empty()) return;
 
         Json children = Json::array();
@@ -427,6 +428,40 @@ private:
         building["components"] = Json::array({{{"type", "LevelBuildingParent"}}});
         building["children"] = std::move(cut.Value());
         out.push_back(std::move(building));
+    }
+
+    // A bomb goes off when anything touches it; one that a loose block rests against goes off as
+    // play begins, and the level plays itself. (Blocks stand unturned: a box of their scale.)
+    void CheckBombsClear(const std::vector<Json>& pieces) {
+        const auto at = [](const Json& node, int i) { return node["position"][i].get<double>(); };
+        const auto component = [](const Json& node, const char* type) -> const Json* {
+            if (!node.contains("components") || !node["components"].is_array()) return nullptr;
+            for (const Json& c : node["components"])
+                if (c.is_object() && c.value("type", "") == type) return &c;
+            return nullptr;
+        };
+        for (const Json& bomb : pieces) {
+            const Json* sphere = component(bomb, "SphereCollider");
+            if (!component(bomb, "Bomb") || !sphere) continue;
+            const double r = sphere->value("Radius", 0.5);
+            for (const Json& block : pieces) {
+                if (!block.contains("scale") || !block["scale"].is_array() || block.contains("rotation") ||
+                    !component(block, "Rigidbody"))
+                    continue;
+                double d2 = 0;  // squared distance from the bomb's centre to the block
+                for (int i = 0; i < 3; ++i) {
+                    const double half = block["scale"][i].get<double>() / 2, d = std::fabs(at(bomb, i) - at(block, i)) - half;
+                    if (d > 0) d2 += d * d;
+                }
+                if (d2 < r * r) {
+                    const std::string name = bomb["name"].get<std::string>();
+                    const auto line = _names.find(name);
+                    Error(line == _names.end() ? _r.line : line->second,
+                          fmt::format("{} at {} {} touches {}: it would go off as play begins; move them apart", name, at(bomb, 0),
+                                      at(bomb, 2), block["name"].get<std::string>()));
+                }
+            }
+        }
     }
 
     // Gates come in pairs that name each other; bumpers stop a moving piece that exists.
