@@ -85,7 +85,7 @@ public:
         _engine->GetLog().SetSink({});
         RegisterGameTypes(*_engine);
         // The game's stored values before start-up, which reads them.
-        if (start) Restore(_engine->GetStore(), start->store);
+        if (start) _engine->GetStore().SetEntries(start->store);
         if (!_engine->LoadScene("Scenes/Game")) return engine::Status::Fail("the game scene did not load: " + LastError());
         Frame();
         LevelManager* lm = LevelManager::HasInstance() ? LevelManager::Instance() : nullptr;
@@ -251,14 +251,6 @@ private:
             return engine::Status::Fail(level.name + " stands at z " + std::to_string(lm.LevelRoot()->GetTransform().Position().z) +
                                         ", not at " + std::to_string(start->rootZ) + " where its start has it");
         return engine::Status{};
-    }
-
-    static void Restore(engine::KeyValueStore& store, const std::vector<engine::KeyValueStore::Entry>& entries) {
-        for (const auto& e : entries) switch (e.type) {
-                case engine::KeyValueStore::ValueType::Int: store.SetInt(e.key, e.intValue); break;
-                case engine::KeyValueStore::ValueType::Float: store.SetFloat(e.key, e.floatValue); break;
-                case engine::KeyValueStore::ValueType::String: store.SetString(e.key, e.stringValue); break;
-            }
     }
 
     void Pointer(engine::PointerAction action) {

@@ -22,6 +22,7 @@
 #include "engine/core/Result.h"
 #include "engine/random/Random.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/time/Clock.h"
 #include "game/core/LevelID.h"
 
 #include <cstdint>
@@ -41,7 +42,8 @@ class PrefabCache;
 
 namespace solver {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
+// The game frame: the live game runs these in every mode, and so does every play here.
+constexpr double kFrameSeconds = engine::Clock::kFrameTime;
 // The first shot of a level waits this long after its play began (see the rule of play).
 constexpr double kViewSettleSeconds = 0.5;
 
