@@ -69,36 +69,25 @@ class CommandLineErrorTest : public ::testing::TestWithParam<BadRun> {};
 
 TEST_P(CommandLineErrorTest, AnswersWithExitCodeAndReason) {
     TempDir dir;
-    auto r = RunSlingfall(std::string("--headless --frames 1 --data-dir ") + (dir.Path() / "d").string() + " " +
-                              GetParam().args,
-                          dir.Path().string());
-    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
-    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLineErrorTest,
-                         ::testing::Values(BadRun{"--no-such-option", 2, "--no-such-option"},
-                                           BadRun{"--frames minus", 2, "--frames"},
-                                           BadRun{"--size 100", 2, "expected WxH"},
-                                           BadRun{"--prefs-set a=int:12x", 2, "not a 32-bit integer"},
-                                           BadRun{"--prefs-set a=bool:1", 2, "unknown type 'bool'"},
-                                           BadRun{"--prefs-set =int:1", 2, "expected KEY=TYPE:VALUE"},
-                                           BadRun{"--assets /nonexistent/assets", 1, "does not exist"}));
-
-// Numbers on the command line are whole decimal numbers within their option's range; anything
-// else is refused the same way, before anything runs. The largest seed is a seed like any other.
-class CommandLineNumberTest : public ::testing::TestWithParam<BadRun> {};
-
-TEST_P(CommandLineNumberTest, AnswersWithExitCodeAndReason) {
-    TempDir dir;
     auto r = RunSlingfall(std::string("--headless --data-dir ") + (dir.Path() / "d").string() + " " + GetParam().args,
                           dir.Path().string());
     EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineErrorTest,
+                         ::testing::Values(BadRun{"--frames 1 --no-such-option", 2, "--no-such-option"},
+                                           BadRun{"--frames minus", 2, "--frames"},
+                                           BadRun{"--frames 1 --size 100", 2, "expected WxH"},
+                                           BadRun{"--frames 1 --prefs-set a=int:12x", 2, "not a 32-bit integer"},
+                                           BadRun{"--frames 1 --prefs-set a=bool:1", 2, "unknown type 'bool'"},
+                                           BadRun{"--frames 1 --prefs-set =int:1", 2, "expected KEY=TYPE:VALUE"},
+                                           BadRun{"--frames 1 --assets /nonexistent/assets", 1, "does not exist"}));
+
+// Numbers on the command line are whole decimal numbers within their option's range; anything
+// else is refused the same way, before anything runs. The largest seed is a seed like any other.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLineNumberTest,
+    Numbers, CommandLineErrorTest,
     ::testing::Values(BadRun{"--frames -1", 2, "--frames: expected a whole number from 0 to 100000000, got '-1'"},
                       BadRun{"--frames 99999999999999999999", 2, "got '99999999999999999999'"},
                       BadRun{"--frames 100000001", 2, "got '100000001'"},

@@ -12,7 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,16 +60,10 @@ std::string Fifo(const fs::path& dir) {
 }
 
 testing_support::ProcessResult RunTables(const std::string& args, const fs::path& dir) {
-    testing_support::ProcessResult r;
     const std::string err = (dir / "stderr.txt").string();
     // The time limit turns a read that would block for ever into a failure, not a hung suite.
-    const std::string cmd = "timeout 60 " + std::string(SLINGFALL_TABLES_BINARY) + " " + args + " 2>" + err;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
-        const int status = ::pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    testing_support::ProcessResult r =
+        testing_support::RunShell("timeout 60 " + std::string(SLINGFALL_TABLES_BINARY) + " " + args + " 2>" + err);
     r.err = testing_support::ReadAll(err);
     return r;
 }
@@ -233,15 +226,9 @@ TEST(HostileStoreTest, AStoreOnAFullDiskIsReadAndLeftAsItIs) {
     // goes to the pipe with stdout, which the limit does not touch.
     const std::string cmd = "sh -c \"trap '' XFSZ; ulimit -f 0; SDL_AUDIODRIVER=dummy exec " + std::string(SLINGFALL_BINARY) +
                             " --headless --frames 2 --prefs-dump --data-dir " + data.string() + "\" 2>&1";
-    std::string out;
-    int status = -1;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-        status = ::pclose(p);
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << out;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    const auto run = testing_support::RunShell(cmd);
+    const std::string& out = run.out;
+    EXPECT_EQ(run.exitCode, 0) << out;
     EXPECT_NE(out.find("[warning] Store file '" + (data / "prefs.sqlite3").string() + "' cannot be written"), std::string::npos)
         << out;
     EXPECT_NE(out.find("entries are loaded and play goes on in memory"), std::string::npos) << out;

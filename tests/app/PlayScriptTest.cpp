@@ -8,11 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -56,14 +54,9 @@ TEST(PlayScriptTest, RunsFromAnotherDirectory) {
                             "SLINGFALL_DEMO_DIR='" + (dir.Path() / "demo").string() + "' bash '" +
                             (kSource / "scripts/play.sh").string() + "' '" + build.string() + "' 2>&1";
     testing_support::NoDriverLeakCheck guard;  // the screenshots make GL contexts
-    std::string out;
-    int status = -1;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-        status = ::pclose(p);
-    }
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const auto run = testing_support::RunShell(cmd);
+    const std::string& out = run.out;
+    ASSERT_EQ(run.exitCode, 0) << out;
     EXPECT_NE(out.find("[\"level_mode3\",\"finish\",\"level_0_1\"]"), std::string::npos) << out;
     EXPECT_TRUE(out.find("screenshot of the game (aiming) written") != std::string::npos ||
                 out.find("no GL context could be made") != std::string::npos)

@@ -41,11 +41,8 @@ inline std::vector<nlohmann::json> ReadJsonLines(const std::filesystem::path& pa
     return out;
 }
 
-// `args` is passed through the shell; quote anything with spaces yourself. `prefix` goes before
-// the binary (a wrapper such as xvfb-run).
-inline ProcessResult RunSlingfall(const std::string& args, const std::string& workDir, const std::string& prefix = "") {
-    const std::string errFile = workDir + "/stderr.txt";
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + prefix + SLINGFALL_BINARY + " " + args + " 2>" + errFile;
+// Runs `cmd` through the shell: its exit code (128 + the signal for one killed) and its stdout.
+inline ProcessResult RunShell(const std::string& cmd) {
     ProcessResult r;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf;
@@ -54,6 +51,14 @@ inline ProcessResult RunSlingfall(const std::string& args, const std::string& wo
         const int status = ::pclose(p);
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    return r;
+}
+
+// `args` is passed through the shell; quote anything with spaces yourself. `prefix` goes before
+// the binary (a wrapper such as xvfb-run).
+inline ProcessResult RunSlingfall(const std::string& args, const std::string& workDir, const std::string& prefix = "") {
+    const std::string errFile = workDir + "/stderr.txt";
+    ProcessResult r = RunShell(std::string("SDL_AUDIODRIVER=dummy ") + prefix + SLINGFALL_BINARY + " " + args + " 2>" + errFile);
     r.err = ReadAll(errFile);
     return r;
 }

@@ -95,6 +95,26 @@ TEST_F(PhysicsWorldTest, ConvexMeshAndCylinderRestOnTheFloorAtTheirSize) {
     EXPECT_NEAR(can->GetTransform().Position().y, 0.5f, 0.05f);
 }
 
+// A ball of the default size at rest at the origin, added to `bodies`.
+engine::Rigidbody* AddBall(engine::Scene& scene, std::vector<engine::SceneObject*>& bodies) {
+    auto* ball = scene.CreateObject("Ball");
+    ball->GetTransform().SetPosition({0, 0.5f, 0});
+    ball->AddComponent<engine::SphereCollider>();
+    bodies.push_back(ball);
+    return ball->AddComponent<engine::Rigidbody>();
+}
+
+// Position and rotation of each body, seven floats a body, to compare bit for bit.
+std::vector<float> Poses(const std::vector<engine::SceneObject*>& bodies) {
+    std::vector<float> out;
+    for (auto* b : bodies) {
+        const auto p = b->GetTransform().Position();
+        const auto q = b->GetTransform().Rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+}
+
 // A tower of boxes knocked by a ball: every pose, bit for bit, twice.
 std::vector<float> RunTower() {
     engine::Engine e;
@@ -111,21 +131,11 @@ std::vector<float> RunTower() {
         b->AddComponent<engine::Rigidbody>();
         boxes.push_back(b);
     }
-    auto* ball = scene.CreateObject("Ball");
-    ball->GetTransform().SetPosition({0, 0.5f, 0});
-    ball->AddComponent<engine::SphereCollider>();
-    auto* rb = ball->AddComponent<engine::Rigidbody>();
+    engine::Rigidbody* rb = AddBall(scene, boxes);
     for (int f = 0; f < 30; ++f) e.RunFrame(1.0 / 60);
     rb->AddForce({0.3f, 0, 24}, engine::ForceMode::Impulse);
     for (int f = 0; f < 180; ++f) e.RunFrame(1.0 / 60);
-    std::vector<float> out;
-    boxes.push_back(ball);
-    for (auto* b : boxes) {
-        const auto p = b->GetTransform().Position();
-        const auto q = b->GetTransform().Rotation();
-        out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
-    }
-    return out;
+    return Poses(boxes);
 }
 
 TEST(PhysicsDeterminismTest, SameInputsGiveBitIdenticalTrajectories) {
@@ -189,21 +199,13 @@ TEST(PhysicsDeterminismTest, BodiesElsewhereDoNotChangeAScene) {
             b->AddComponent<Probe>()->log = &out.enters;
             bodies.push_back(b);
         }
-        auto* ball = scene.CreateObject("Ball");
-        ball->GetTransform().SetPosition({0, 0.5f, 0});
-        ball->AddComponent<engine::SphereCollider>();
-        auto* rb = ball->AddComponent<engine::Rigidbody>();
-        bodies.push_back(ball);
+        engine::Rigidbody* rb = AddBall(scene, bodies);
         for (int f = 0; f < 210; ++f) {
             if (f == 30) rb->AddForce({0.3f, 0, 24}, engine::ForceMode::Impulse);
             during(e, f);
             e.RunFrame(1.0 / 60);
         }
-        for (auto* b : bodies) {
-            const auto p = b->GetTransform().Position();
-            const auto q = b->GetTransform().Rotation();
-            out.poses.insert(out.poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
-        }
+        out.poses = Poses(bodies);
         return out;
     };
     const auto nothing = [](engine::Engine&) {};
@@ -272,11 +274,7 @@ TEST(PhysicsDeterminismTest, ABallPutBackAtItsStartPlaysAsAFreshOne) {
             b->AddComponent<engine::Rigidbody>()->Sleep();
             bodies.push_back(b);
         }
-        auto* ball = scene.CreateObject("Ball");
-        ball->GetTransform().SetPosition({0, 0.5f, 0});
-        ball->AddComponent<engine::SphereCollider>();
-        auto* rb = ball->AddComponent<engine::Rigidbody>();
-        bodies.push_back(ball);
+        engine::Rigidbody* rb = AddBall(scene, bodies);
         if (rolled) {
             // A roll away for 90 frames (1.5 s: whole fixed steps), then back to the start at rest.
             rb->AddForce({3, 0, -2}, engine::ForceMode::Impulse);
@@ -290,13 +288,7 @@ TEST(PhysicsDeterminismTest, ABallPutBackAtItsStartPlaysAsAFreshOne) {
         e.RunFrame(1.0 / 60);
         rb->AddForce({0.2f, 0, 30}, engine::ForceMode::Impulse);
         for (int f = 0; f < 60; ++f) e.RunFrame(1.0 / 60);
-        std::vector<float> poses;
-        for (auto* b : bodies) {
-            const auto p = b->GetTransform().Position();
-            const auto q = b->GetTransform().Rotation();
-            poses.insert(poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
-        }
-        return poses;
+        return Poses(bodies);
     };
     const std::vector<float> fresh = play(false, false);
     ASSERT_NE(fresh[2], 6.0f) << "the ball knocked the bricks";
