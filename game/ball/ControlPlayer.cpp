@@ -9,6 +9,7 @@
 #include "game/ball/RollTheBall.h"
 #include "game/core/Const.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/SkillManager.h"
 #include "game/level_objects/EffectPoolManager.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/CommonFunction.h"
@@ -38,7 +39,10 @@ void ControlPlayer::Awake() {
     _controlBall = GetComponent<ControllBall>();
     _lifeTxt = GetObject().GetComponentInChildren<engine::TextMesh>(true);
     if (engine::Rigidbody* body = Rigidbody()) body->SetSleepThreshold(kSleepThreshold);
-    // (The skill's OnActiveSkill is subscribed here once the skill exists.)
+    if (SkillManager* skill = SkillManager::Instance()) {
+        _skill = skill;
+        _activeSkillHandle = skill->OnActiveSkill.Subscribe(this, &ControlPlayer::OnActiveSkill);
+    }
     TraceFields& trace = TraceFields::Instance();
     engine::ObjectRef<ControlPlayer> self(this);
     trace.Register("life", [self]() -> nlohmann::json { return self ? nlohmann::json(self->Life()) : nullptr; });
@@ -58,6 +62,7 @@ void ControlPlayer::Start() {
 
 void ControlPlayer::OnDestroy() {
     Scheduler::Instance().RemoveFrame(OnScheduler::Bind(this, &ControlPlayer::ShowLifeTxt));
+    if (SkillManager* skill = _skill.Get()) skill->OnActiveSkill.Unsubscribe(_activeSkillHandle);
 }
 
 ControllBall* ControlPlayer::Controller() const {
@@ -100,7 +105,14 @@ void ControlPlayer::HideLifeTxt() {
 }
 
 void ControlPlayer::CheckAddForce(const engine::Vector3& impulse) {
-    // (An armed skill takes the impulse first and calls AddForce back, once the skill exists.)
+    // An armed skill launches its clones first and then this ball, with the same impulse.
+    if (SkillManager* skill = _skill.Get(); skill && skill->DoSkillThisTime()) {
+        engine::ObjectRef<ControlPlayer> self(this);
+        skill->DoSkill(impulse, [self, impulse] {
+            if (ControlPlayer* p = self.Get()) p->AddForce(impulse);
+        });
+        return;
+    }
     AddForce(impulse);
 }
 
@@ -157,6 +169,8 @@ void ControlPlayer::OnActiveSkill() {
 void ControlPlayer::FixedUpdate() {
     LevelManager* lm = LevelManager::Instance();
     if (!lm || lm->LevelState() != ELevelState::Playing || BeOtherControl) return;
+    // Hanging at the launch point while a skill volley leaves: not launched yet, not timed.
+    if (const SkillManager* skill = _skill.Get(); skill && skill->IsDoingSkill()) return;
     engine::Rigidbody* body = Rigidbody();
     if (!body) return;
     const float dt = GetEngine().GetClock().FixedDeltaTime();

@@ -21,6 +21,7 @@ class Rigidbody;
 class TextMesh;
 }  // namespace engine
 class ControllBall;
+class SkillManager;
 
 class ControlPlayer : public MonoSingleton<ControlPlayer> {
 public:
@@ -78,4 +79,6 @@ private:
     float _lowSpeedTimer = 0;
     float _noneCollisionTimer = 0;
     engine::ObjectRef<engine::TextMesh> _lifeTxt;
+    engine::ObjectRef<SkillManager> _skill;
+    engine::EventHandle _activeSkillHandle;
 };

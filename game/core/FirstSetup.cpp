@@ -9,6 +9,7 @@
 #include "game/economy/LuckyGiftManager.h"
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
+#include "game/economy/SkillManager.h"
 #include "game/platform/AdController.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/ui/UIManager.h"
@@ -39,6 +40,8 @@ void FirstSetup::RunStartupSequence() {
     ResetCountManager::Instance().Initialize();
     // 6. The level manager with both level-id handlers; state None.
     if (LevelManager* levels = LevelManager::Instance()) levels->Initialize();
+    // 7. The skill: its energy rules, the free first bar, the clone pool.
+    if (SkillManager* skill = SkillManager::Instance()) skill->Initialize();
     // 12. Keys and level boxes: counters, host frequencies; the key bag's counter.
     KeyManager::Instance().Initialize();
     // 13. The lucky gift's progress, counting normal wins from here on.

@@ -18,6 +18,8 @@
 #include "game/core/LevelManager.h"
 #include "game/core/LevelPreLoadHandler.h"
 #include "game/core/LvRandomHandler.h"
+#include "game/economy/ClonePlayer.h"
+#include "game/economy/SkillManager.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/Gradient.h"
 #include "game/effects/GradientByMat.h"
@@ -180,6 +182,13 @@ void RegisterGameTypes(engine::Engine& engine) {
         for (const auto& [name, field] : fields) f.Read(name, *field);
     }));
     check(r.Register<GameObjPoolCleaner>("GameObjPoolCleaner"));
+    // The skill: its clone template is a prefab path; a clone's SkinRoot a child below it.
+    check(r.Register<SkillManager>("SkillManager", [](SkillManager& c, engine::PrefabFields& f) {
+        f.Read("ClonePlayerObj", c.ClonePlayerObj);
+    }));
+    check(r.Register<ClonePlayer>("ClonePlayer", [](ClonePlayer& c, engine::PrefabFields& f) {
+        f.ReadObject("SkinRoot", c.SkinRoot);
+    }));
     check(r.Register<PooledEffect>("PooledEffect", [](PooledEffect& c, engine::PrefabFields& f) {
         f.Read("GrowFrom", c.GrowFrom);
         f.Read("GrowTo", c.GrowTo);

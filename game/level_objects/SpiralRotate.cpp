@@ -14,6 +14,7 @@ void SpiralRotate::DoSpiralRotate(engine::SceneObject& center, engine::SceneObje
     IsCompleted = false;
     _center = &center;
     _surround = &surround;
+    _surroundParent = surround.Parent();
     _angle = angle;
     _speed = speed;
     onComplete = std::move(complete);
@@ -29,6 +30,7 @@ void SpiralRotate::Stop() {
     isStart = false;
     _center.Reset();
     _surround.Reset();
+    _surroundParent.Reset();
     IsCompleted = true;
 }
 
@@ -40,7 +42,9 @@ void SpiralRotate::SpiralStep(float dt) {
     }
     engine::SceneObject* center = _center.Get();
     engine::SceneObject* surround = _surround.Get();
-    if (!center || !surround) {
+    // An object taken elsewhere meanwhile (a clone ball put back into its pool) is no longer
+    // swallowed; a target that died on the way is still drawn in.
+    if (!center || !surround || surround->Parent() != _surroundParent.Get()) {
         Stop();
         return;
     }

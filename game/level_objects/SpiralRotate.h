@@ -3,7 +3,8 @@
 // direction from the centre turns by the angle about the world up axis while its distance and
 // scale shrink with the remaining fraction; at speed 1 the object reaches the centre, at scale
 // 0, in one second. An optional delay holds it first. The motion stops by itself when either
-// object is gone.
+// object is gone, or when the swallowed object has been moved under another parent (a clone
+// ball put back into its pool).
 
 #include "engine/math/Math.h"
 #include "engine/scene/ObjectRef.h"
@@ -43,6 +44,7 @@ private:
     engine::Vector3 _scale{1, 1, 1};
     engine::ObjectRef<engine::SceneObject> _center;
     engine::ObjectRef<engine::SceneObject> _surround;
+    engine::ObjectRef<engine::SceneObject> _surroundParent;  // its parent when the spiral began
     float _value = 1;
     bool isStart = false;
     float _delayTime = 0;

@@ -6,6 +6,7 @@
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
 #include "game/economy/PlayerData.h"
+#include "game/economy/SkillManager.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/IncentivizedReward.h"
@@ -78,7 +79,7 @@ void GameOverUI::DiamondContinue() {
 
 void GameOverUI::ToContinue() {
     if (UIManager* ui = UIManager::Instance()) ui->Close("GameOverUI");
-    // (The skill bar is filled here once the skill exists.)
+    if (SkillManager* skill = SkillManager::Instance()) skill->GiveFullEnergy();
     if (Game* game = Game::Instance()) game->Revive();
 }
 

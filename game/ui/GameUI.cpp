@@ -8,6 +8,7 @@
 #include "game/core/Scheduler.h"
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
+#include "game/economy/SkillManager.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/IncentivizedReward.h"
@@ -118,6 +119,8 @@ void GameUI::Init() {
     if (engine::Button* b = Btn_Skip.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skip);
     if (engine::Button* b = Btn_Reset.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Reset);
     if (engine::Button* b = Btn_More.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_More);
+    if (engine::Button* b = Btn_Skill.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skill);
+    _skillManager = SkillManager::Instance();
     _levelManager = LevelManager::Instance();
     if (LevelManager* lm = _levelManager.Get()) {
         _stateHandle = lm->OnLevelStateChange.Subscribe(this, &GameUI::OnLevelStateChange);
@@ -138,7 +141,10 @@ void GameUI::Open() {
         _addForceHandle = player->OnAddForceEvnt.Subscribe(this, &GameUI::BallAddForce);
     _resetCountHandle = ResetCountManager::Instance().OnResetCountChange.Subscribe(this, &GameUI::SetResetCountTxt);
     _diamondHandle = PlayerData::Instance().OnDiamondChange.Subscribe(this, &GameUI::DiamondChange);
+    if (SkillManager* skill = _skillManager.Get())
+        _skillEnergyHandle = skill->OnEnergyChange.Subscribe(this, &GameUI::OnSkillEnergyChange);
     _openHandlers = true;
+    OnSkillEnergyChange();
     SetResetCountTxt();
     if (GameUI_ProgressObj* p = ProgressObj.Get()) p->RefreshProgress();
     InlandSdkTools* sdk = InlandSdkTools::instance();
@@ -153,13 +159,13 @@ void GameUI::UnsubscribeOpenHandlers() {
     if (ControlPlayer* player = _player.Get()) player->OnAddForceEvnt.Unsubscribe(_addForceHandle);
     ResetCountManager::Instance().OnResetCountChange.Unsubscribe(_resetCountHandle);
     PlayerData::Instance().OnDiamondChange.Unsubscribe(_diamondHandle);
+    if (SkillManager* skill = _skillManager.Get()) skill->OnEnergyChange.Unsubscribe(_skillEnergyHandle);
 }
 
-// The skill (its bar, its video), the aim line with its timer, the shop's skin button with its
-// count and notice, and the vibration switch arrive with their managers; until then their
-// buttons stay hidden.
+// The aim line with its timer, the shop's skin button with its count and notice, and the
+// vibration switch arrive with their managers; until then their buttons stay hidden.
 void GameUI::ShowFeatureButtons() {
-    SetActive(Btn_Skill, false);
+    SetActive(Btn_Skill, _skillManager.Get() != nullptr);
     SetActive(Btn_Line, false);
     SetActive(Btn_Skin, false);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
@@ -188,6 +194,23 @@ bool GameUI::SkipStillWanted(LevelID requested) const {
 }
 
 void GameUI::BtnEvnt_Reset() { ResetCountManager::Instance().ResetBall(); }
+
+void GameUI::BtnEvnt_Skill() {
+    // (The tutorial hears ClickSkill here once it exists.)
+    SkillManager* skill = _skillManager.Get();
+    if (!skill) return;
+    if (skill->IsEnergyFull()) {
+        GameAnalyticMgr::Func_Skill_ClickBtn();
+        skill->ActiveSkill();
+        return;
+    }
+    GameAnalyticMgr::AwardVideo(AwardAdType::skill, EAdAnaState::clickbtn);
+    // The video only fills the bar; the player presses again to arm it.
+    engine::ObjectRef<SkillManager> target(skill);
+    IncentivizedReward::Request(AwardAdType::skill, true, [target] {
+        if (SkillManager* s = target.Get()) s->GiveFullEnergy();
+    });
+}
 
 void GameUI::BtnEvnt_More() {
     if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->LeisureGameSubject();
@@ -271,6 +294,17 @@ void GameUI::OnTargetBeenHit(int hitCount) {
                          .SetTarget(fill->GetObject());
 }
 
+void GameUI::OnSkillEnergyChange() {
+    const SkillManager* skill = _skillManager.Get();
+    if (!skill) return;
+    const int max = skill->MaxEnergy();
+    if (engine::Image* fill = Img_SkillProgress.Get())
+        fill->SetFillAmount(max > 0 ? static_cast<float>(skill->CurEnergy()) / static_cast<float>(max) : 1.0f);
+    const bool full = skill->CurEnergy() >= max;
+    if (engine::Animator* anim = SkillBtnAnim.Get()) anim->Play(full ? "shake" : "idle");
+    SetActive(Img_SkillFull, full);
+}
+
 void GameUI::SetResetCountTxt() {
     if (engine::Text* t = Txt_ResetCount.Get()) t->SetText("");
 }
@@ -323,6 +357,10 @@ void GameUI::RegisterTraceFields() {
         add("Tog_Vibrate", ui->Tog_Vibrate);
         j["buttons"] = buttons;
         j["resetReady"] = ui->Btn_Reset && ui->Btn_Reset->Interactable();
+        // The skill bar as drawn: its fill, the full mark, the button's animation state.
+        j["skillBar"] = {{"fill", ui->Img_SkillProgress ? ui->Img_SkillProgress->FillAmount() : 0.0f},
+                         {"full", IsShown(ui->Img_SkillFull)},
+                         {"anim", ui->SkillBtnAnim ? ui->SkillBtnAnim->CurrentState() : std::string()}};
         return j;
     });
 }

@@ -9,7 +9,7 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose managers have not joined the game yet (skill, aim line, skins, vibration) are
+// Buttons whose managers have not joined the game yet (aim line, skins, vibration) are
 // hidden: a button the player can press does what it says. Their handlers come with their
 // managers; see ShowFeatureButtons.
 //
@@ -32,6 +32,7 @@
 class ControlPlayer;
 class GameUI_ProgressObj;
 class LevelManager;
+class SkillManager;
 
 class GameUI : public UIBase {
 public:
@@ -75,6 +76,8 @@ public:
     void BtnEvnt_Skip();
     void BtnEvnt_Reset();
     void BtnEvnt_More();
+    // Arms a full skill bar; an empty one asks a rewarded video that fills it.
+    void BtnEvnt_Skill();
 
     // --- level events ----------------------------------------------------------------------
     void OnLevelStateChange(ELevelState state);
@@ -85,6 +88,8 @@ public:
     void HideCompletedEff();
     void OnTargetBeenHit(int hitCount);
     void SetResetCountTxt();
+    // The skill bar: its fill, the full mark and the button's shake.
+    void OnSkillEnergyChange();
     // The skin notice: nothing to show until the skins join the game.
     void DiamondChange(int num);
 
@@ -104,6 +109,8 @@ private:
     engine::EventHandle _stateHandle, _newBallHandle, _completedHandle, _hitHandle;
     // Added by Open(), removed by Close().
     engine::EventHandle _addForceHandle, _diamondHandle, _resetCountHandle;
+    engine::EventHandle _skillEnergyHandle;
+    engine::ObjectRef<SkillManager> _skillManager;
     bool _openHandlers = false;
     int _lastRating = -1;
     engine::TweenHandle _progressTween;

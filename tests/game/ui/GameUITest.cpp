@@ -156,7 +156,8 @@ TEST_F(GameUITest, ButtonsWithoutTheirManagersOrChannelStayHidden) {
     BootDefault();  // channel ""
     StartPlay();
     EXPECT_FALSE(Shown(Hud().Btn_More));
-    for (const engine::Button* b : {Hud().Btn_Skill.Get(), Hud().Btn_Line.Get(), Hud().Btn_Skin.Get()})
+    EXPECT_TRUE(Shown(Hud().Btn_Skill)) << "the skill has its manager";
+    for (const engine::Button* b : {Hud().Btn_Line.Get(), Hud().Btn_Skin.Get()})
         EXPECT_FALSE(b->GetObject().ActiveInHierarchy()) << b->GetObject().Name();
     EXPECT_FALSE(Hud().Tog_Vibrate->GetObject().ActiveInHierarchy());
 }
