@@ -312,4 +312,23 @@ TEST_F(SkillManagerTest, ACloneSwallowedByAWhirlpoolCostsNoBallAndLetsGoWhenPool
     EXPECT_EQ(Ball().Life(), life - 1) << "one ball for the whole volley";
 }
 
+TEST_F(SkillManagerTest, ACloneOutOfTheFieldNeitherEndsTheTurnNorCostsABall) {
+    Play();
+    const int life = Ball().Life();
+    Skill().ActiveSkill();
+    ASSERT_TRUE(Shoot(90, 3));
+    RunSeconds(0.5);
+    ASSERT_EQ(Skill().SkillObjs().size(), 4u);
+    engine::SceneObject* wide = Skill().SkillObjs()[0].Get();
+    engine::SceneObject* low = Skill().SkillObjs()[1].Get();
+    wide->GetComponent<ClonePlayer>()->Rigidbody()->SetPosition({30, 0.5f, 0});
+    low->GetComponent<ClonePlayer>()->Rigidbody()->SetPosition({0, -10.5f, 0});
+    RunFrames(3);
+    EXPECT_FALSE(Ball().IsStopped()) << "the player ball is still rolling";
+    EXPECT_EQ(Ball().Life(), life);
+    EXPECT_FALSE(low->ActiveInHierarchy()) << "below the scene: back in the pool";
+    EXPECT_EQ(Skill().SkillObjs().size(), 3u);
+    EXPECT_TRUE(wide->ActiveInHierarchy()) << "beside the field it stays until the next ball";
+}
+
 }  // namespace
