@@ -57,6 +57,7 @@ void SkillManager::Initialize() {
     ApplyParams(param ? param->FullEnergyCount : kFallbackFullEnergy,
                 param ? param->CollectEnergySpeed : kFallbackCollectSpeed,
                 param ? param->SkillSpawnBallCount : kFallbackVolleyBalls);
+    if (_objPool) _objPool->ClearPool();  // started again (tests): the old idle clones go
     _objPool = std::make_unique<GameObjPool>(e, ClonePlayerObj, _volleyBalls, "ClonePlayerObj");
     _curEnergy = 0;
     _activeSkill = false;
@@ -153,6 +154,9 @@ void SkillManager::OnNewBall() {
         if (engine::SceneObject* clone = ref.Get()) KillSkillObj(clone);
     _skillObjs.clear();
     _ballIsOut = false;
+    // Serving puts the ball's ordinary trail back; a skill armed for this ball keeps its own.
+    if (_activeSkill)
+        if (ControlPlayer* player = _controlPlayer.Get()) player->OnActiveSkill();
 }
 
 // --- the volley -----------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "game/economy/ClonePlayer.h"
 #include "game/economy/SkillManager.h"
 #include "game/level_objects/Whirlpool.h"
+#include "game/ui/GameOverUI.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/level_objects/PropLevel.h"
 #include "tests/support/GameScene.h"
 
@@ -329,6 +331,28 @@ TEST_F(SkillManagerTest, ACloneOutOfTheFieldNeitherEndsTheTurnNorCostsABall) {
     EXPECT_FALSE(low->ActiveInHierarchy()) << "below the scene: back in the pool";
     EXPECT_EQ(Skill().SkillObjs().size(), 3u);
     EXPECT_TRUE(wide->ActiveInHierarchy()) << "beside the field it stays until the next ball";
+}
+
+TEST_F(SkillManagerTest, AnArmedSkillKeepsItsTrailWhenTheBallIsServedAgain) {
+    Play();
+    Skill().ActiveSkill();
+    ASSERT_TRUE(Levels().ResetToNextBall());
+    EXPECT_TRUE(Skill().IsArmed()) << "armed until the next shot";
+    EXPECT_TRUE(Ball().Gobj_SkillTailParent->ActiveSelf());
+    EXPECT_FALSE(Ball().Gobj_NormalTailParent->ActiveSelf());
+}
+
+TEST_F(SkillManagerTest, ARevivalFillsTheBar) {
+    Play();
+    Skill().ClearProgress();
+    Ball().SetLife(0);
+    ASSERT_TRUE(Levels().ResetToNextBall());
+    ASSERT_EQ(Levels().LevelState(), ELevelState::Fail);
+    GameOverUI* over = UIManager::Instance()->Find<GameOverUI>("GameOverUI");
+    ASSERT_NE(over, nullptr);
+    over->ToContinue();
+    EXPECT_TRUE(Skill().IsEnergyFull());
+    EXPECT_EQ(Levels().LevelState(), ELevelState::Playing);
 }
 
 }  // namespace
