@@ -6,6 +6,7 @@
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
+#include "game/economy/LineStateManager.h"
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
 #include "game/platform/GameADManager.h"
@@ -74,6 +75,7 @@ GameUI::~GameUI() {
         lm->OnLevelCompleted.Unsubscribe(_completedHandle);
         lm->OnTargetBeenHit.Unsubscribe(_hitHandle);
     }
+    if (LineStateManager* line = _lineStateManager.Get()) line->OnAvailableChange.Unsubscribe(_lineHandle);
     UnsubscribeOpenHandlers();
 }
 
@@ -125,6 +127,13 @@ void GameUI::Init() {
         _completedHandle = lm->OnLevelCompleted.Subscribe(this, &GameUI::LevelCompleted);
         _hitHandle = lm->OnTargetBeenHit.Subscribe(this, &GameUI::OnTargetBeenHit);
     }
+    if (engine::Button* b = Btn_Line.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Line);
+    _lineStateManager = LineStateManager::Instance();
+    if (LineStateManager* line = _lineStateManager.Get()) {
+        _lineHandle = line->OnAvailableChange.Subscribe(this, &GameUI::OnAvailableChange);
+        SetActive(Img_LineNewUse, line->NewUse());
+        line->SetTimerTxt(Txt_LineTimer.Get(), Img_LineTimer.Get());
+    }
     RegisterTraceFields();
 }
 
@@ -141,6 +150,7 @@ void GameUI::Open() {
     _openHandlers = true;
     SetResetCountTxt();
     if (GameUI_ProgressObj* p = ProgressObj.Get()) p->RefreshProgress();
+    SetLineBtnState();
     InlandSdkTools* sdk = InlandSdkTools::instance();
     SetActive(Btn_More, sdk && sdk->GetChannelName() == kMoreGamesChannel);
 }
@@ -155,12 +165,10 @@ void GameUI::UnsubscribeOpenHandlers() {
     PlayerData::Instance().OnDiamondChange.Unsubscribe(_diamondHandle);
 }
 
-// The skill (its bar, its video), the aim line with its timer, the shop's skin button with its
-// count and notice, and the vibration switch arrive with their managers; until then their
-// buttons stay hidden.
+// The skill (its bar, its video), the shop's skin button with its count and notice, and the
+// vibration switch arrive with their managers; until then their buttons stay hidden.
 void GameUI::ShowFeatureButtons() {
     SetActive(Btn_Skill, false);
-    SetActive(Btn_Line, false);
     SetActive(Btn_Skin, false);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
 }
@@ -189,6 +197,12 @@ bool GameUI::SkipStillWanted(LevelID requested) const {
 
 void GameUI::BtnEvnt_Reset() { ResetCountManager::Instance().ResetBall(); }
 
+void GameUI::BtnEvnt_Line() {
+    // (The tutorial hears of the press here once it joins the game.)
+    if (LineStateManager* line = _lineStateManager.Get()) line->ClickSeeAD();
+    SetActive(Img_LineNewUse, false);
+}
+
 void GameUI::BtnEvnt_More() {
     if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->LeisureGameSubject();
 }
@@ -206,6 +220,7 @@ void GameUI::OnLevelStateChange(ELevelState state) {
     if (engine::Text* t = Txt_NextLv.Get()) t->SetText(std::to_string(lv.FirID + 2));
     SetActive(TipObj, true);
     if (GameUI_ProgressObj* p = ProgressObj.Get()) p->RefreshProgress();
+    SetLineBtnState();
     SetActive(Gobj_ProgressRoot, lm->LevelMode == ELevelMode::Normal);
 }
 
@@ -277,6 +292,20 @@ void GameUI::SetResetCountTxt() {
 
 void GameUI::DiamondChange(int /*num*/) {}
 
+void GameUI::OnAvailableChange() { SetLineBtnState(); }
+
+// While counting, the icon gives way to the countdown; the button keeps its face and takes the
+// press (which the line manager ignores while the line is granted).
+void GameUI::SetLineBtnState() {
+    const LineStateManager* line = _lineStateManager.Get();
+    if (!line) return;
+    const bool counting = line->IsAvailable();
+    if (engine::Button* b = Btn_Line.Get())
+        if (engine::SceneObject* icon = b->GetObject().Find("Img_LineIcon")) icon->SetActive(!counting);
+    SetActive(Gobj_Counting, counting);
+    SetActive(Img_LineNewUse, line->NewUse());
+}
+
 // --- per frame ----------------------------------------------------------------------------
 
 void GameUI::Update() {
@@ -323,6 +352,10 @@ void GameUI::RegisterTraceFields() {
         add("Tog_Vibrate", ui->Tog_Vibrate);
         j["buttons"] = buttons;
         j["resetReady"] = ui->Btn_Reset && ui->Btn_Reset->Interactable();
+        // The line button's countdown as shown, or null while it is not.
+        j["lineTimer"] = IsShown(ui->Gobj_Counting) && ui->Txt_LineTimer ? nlohmann::json(ui->Txt_LineTimer->GetText())
+                                                                         : nlohmann::json();
+        j["lineNew"] = IsShown(ui->Img_LineNewUse);
         return j;
     });
 }

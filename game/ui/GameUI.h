@@ -32,6 +32,7 @@
 class ControlPlayer;
 class GameUI_ProgressObj;
 class LevelManager;
+class LineStateManager;
 
 class GameUI : public UIBase {
 public:
@@ -75,6 +76,7 @@ public:
     void BtnEvnt_Skip();
     void BtnEvnt_Reset();
     void BtnEvnt_More();
+    void BtnEvnt_Line();
 
     // --- level events ----------------------------------------------------------------------
     void OnLevelStateChange(ELevelState state);
@@ -87,6 +89,10 @@ public:
     void SetResetCountTxt();
     // The skin notice: nothing to show until the skins join the game.
     void DiamondChange(int num);
+    // The line button's face: its icon, or the countdown while the long line is granted; the
+    // not-yet-tried mark while the free use is left.
+    void OnAvailableChange();
+    void SetLineBtnState();
 
     void Update() override;
 
@@ -102,6 +108,8 @@ private:
     engine::ObjectRef<LevelManager> _levelManager;
     engine::ObjectRef<ControlPlayer> _player;
     engine::EventHandle _stateHandle, _newBallHandle, _completedHandle, _hitHandle;
+    engine::ObjectRef<LineStateManager> _lineStateManager;
+    engine::EventHandle _lineHandle;
     // Added by Open(), removed by Close().
     engine::EventHandle _addForceHandle, _diamondHandle, _resetCountHandle;
     bool _openHandlers = false;

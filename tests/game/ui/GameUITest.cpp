@@ -156,8 +156,10 @@ TEST_F(GameUITest, ButtonsWithoutTheirManagersOrChannelStayHidden) {
     BootDefault();  // channel ""
     StartPlay();
     EXPECT_FALSE(Shown(Hud().Btn_More));
-    for (const engine::Button* b : {Hud().Btn_Skill.Get(), Hud().Btn_Line.Get(), Hud().Btn_Skin.Get()})
+    for (const engine::Button* b : {Hud().Btn_Skill.Get(), Hud().Btn_Skin.Get()})
         EXPECT_FALSE(b->GetObject().ActiveInHierarchy()) << b->GetObject().Name();
+    // The aim line has its manager: its button shows.
+    EXPECT_TRUE(Hud().Btn_Line->GetObject().ActiveInHierarchy());
     EXPECT_FALSE(Hud().Tog_Vibrate->GetObject().ActiveInHierarchy());
 }
 
