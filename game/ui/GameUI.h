@@ -9,7 +9,7 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose managers have not joined the game yet (skill, aim line, skins, vibration) are
+// Buttons whose managers have not joined the game yet (skill, skins, vibration) are
 // hidden: a button the player can press does what it says. Their handlers come with their
 // managers; see ShowFeatureButtons.
 //
