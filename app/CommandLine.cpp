@@ -72,7 +72,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     std::vector<std::string> prefs;
     // The numbers are taken as text and read here, so that every bad value (negative, too large
     // for its type, not a number) is answered the same way.
-    std::string frames, seed, atFrame;
+    std::string frames, seed, atFrame, now;
     app.add_flag("--headless", out.headless, "No window, no GL, no audio device");
     app.add_option("--frames", frames,
                    "Stop after N frames, 0 to 100000000 (headless default: until the script's last event plus 60 "
@@ -98,6 +98,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
                    "Record the session here (seed, stored values, host answers, every input, checkpoints) to replay it");
     app.add_option("--replay", out.replay,
                    "Play a recorded session again, headless or in the window; exit 1 at the first checkpoint that differs");
+    app.add_option("--now", now,
+                   "The device's date and time the run starts at, YYYY-MM-DDTHH:MM:SS (then it runs with game time; "
+                   "default: the host configuration's \"now\", else the device's clock)");
     app.add_option("--display-rate", out.displayRate,
                    "Take the window's display as presenting HZ times a second, however fast it really is (for tests)")
         ->check(CLI::Range(1.0, 1000.0));
@@ -132,6 +135,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         }
         n.set(v.Value());
     }
+    if (app.count("--now") > 0) {
+        auto parsed = engine::LocalDateTime::Parse(now);
+        if (!parsed) {
+            fmt::print(stderr, "slingfall: --now: {}\nRun 'slingfall --help' for the options.\n",
+                       engine::EscapeControls(parsed.Error()));
+            return 2;
+        }
+        out.now = parsed.Value();
+    }
     if (out.atFrame > 0 && out.screenshot.empty()) {
         fmt::print(stderr, "slingfall: --at-frame needs --screenshot FILE\n");
         return 2;
@@ -148,12 +160,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
             {!out.hostConfig.empty(), "--host-config"},  {!prefs.empty(), "--prefs-set"},
             {!out.dataDir.empty(), "--data-dir"},        {!out.script.empty(), "--script"},
             {out.autoplay, "--autoplay"},                {!out.record.empty(), "--record"},
-            {out.scene != "Scenes/Game", "--scene"}};
+            {out.scene != "Scenes/Game", "--scene"},     {out.now.has_value(), "--now"}};
         for (const auto& [given, name] : fixed)
             if (given) {
                 fmt::print(stderr,
                            "slingfall: {} cannot go with --replay: the recording gives the seed, the screen size, the "
-                           "host's answers, the stored values, the scene and every input (a replay plays in memory and "
+                           "host's answers, the stored values, the scene, the clock and every input (a replay plays in memory and "
                            "writes no store)\n",
                            name);
                 return 2;

@@ -2,6 +2,7 @@
 // The command line of `slingfall` (docs/command-line.md has every option).
 
 #include "engine/core/Result.h"
+#include "engine/time/LocalDateTime.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +41,9 @@ struct AppOptions {
     bool autoplay = false;     // --autoplay: the solver plays the game
     std::string record;        // --record: the session, to replay exactly (JSON Lines)
     std::string replay;        // --replay: a recorded session to play again and check
+    // --now: the device's date and time the run starts at (then it runs with game time); none:
+    // the host configuration's "now", else the device's clock.
+    std::optional<engine::LocalDateTime> now;
     double displayRate = 0;    // --display-rate: a window's presents a second taken as given (0: real time)
 };
 

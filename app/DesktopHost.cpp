@@ -156,7 +156,7 @@ engine::Result<DesktopHostConfig> ReadConfig(const nlohmann::json& root, std::st
     if (!root.is_object()) return R::Fail(fmt::format("{}: line 1: expected a JSON object", source));
     static constexpr std::string_view kKeys[] = {"config_int", "config_bool", "include_ad", "show_state",
                                                  "reward_video_ready", "reward_video_seconds", "reward_video_result",
-                                                 "interstitial_seconds", "channel", "show_market"};
+                                                 "interstitial_seconds", "channel", "show_market", "now"};
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) != std::end(kKeys)) continue;
         std::string known;
@@ -186,6 +186,12 @@ engine::Result<DesktopHostConfig> ReadConfig(const nlohmann::json& root, std::st
     if (auto it = root.find("channel"); it != root.end()) {
         if (!it->is_string()) return R::Fail(reader.Error({"channel"}, "expected a string"));
         c.channel = it->get<std::string>();
+    }
+    if (auto it = root.find("now"); it != root.end()) {
+        auto now = it->is_string() ? engine::LocalDateTime::Parse(it->get<std::string>())
+                                   : engine::Result<engine::LocalDateTime>::Fail("expected a string");
+        if (!now) return R::Fail(reader.Error({"now"}, now.Error()));
+        c.now = now.Value();
     }
     return c;
 }
@@ -291,11 +297,9 @@ engine::HostValue DesktopHost::Call(std::string_view method, const std::vector<e
     } else if (method == "showMarket") {
         ret = _config.showMarket;
     } else if (method == "getStandardTime") {
-        // Milliseconds since 1970 do not fit an int: the count travels as decimal text.
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-        ret = std::to_string(ms);
+        // Milliseconds since 1970 do not fit an int: the count travels as decimal text. The
+        // engine's wall clock answers, so a run started at a set moment keeps to it.
+        ret = std::to_string(_engine.GetClock().UtcMilliseconds());
     } else if (method == "CustomEvent" || method == "CustomEventMap" || method == "OnUnlockStage") {
         Analytics(method, args);
     }

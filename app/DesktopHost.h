@@ -4,7 +4,8 @@
 // Remote configuration values and feature switches come from a JSON file (--host-config):
 //   {"config_int": {"adReviveLag": 3}, "config_bool": {"freeKeyPlus": false}, "include_ad": true,
 //    "show_state": {"incentive_ad_2": true}, "reward_video_ready": true, "reward_video_seconds": 3,
-//    "reward_video_result": "success", "interstitial_seconds": 2, "channel": "", "show_market": true}
+//    "reward_video_result": "success", "interstitial_seconds": 2, "channel": "", "show_market": true,
+//    "now": "2027-01-02T23:59:50"}
 // Without a file (and for every key a file leaves out) a player can use every video button: ads
 // are included, "showState" answers true for "incentive_ad_2" (false for any other key not set),
 // a rewarded video is ready, lasts 3 s and is watched to the end, an interstitial lasts 2 s.
@@ -32,12 +33,14 @@
 #include "engine/core/Result.h"
 #include "engine/host/IHost.h"
 #include "engine/scene/ObjectRef.h"
+#include "engine/time/LocalDateTime.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +63,8 @@ struct DesktopHostConfig {
     double interstitialSeconds = 2;  // seconds of game time an interstitial video takes, 0..3600
     std::string channel;
     bool showMarket = false;
+    // The device's date and time the run starts at ("now"); none: the device's clock.
+    std::optional<engine::LocalDateTime> now;
     // The object it was read from (a recording keeps it); null for the defaults.
     nlohmann::json answers;
 

@@ -112,9 +112,9 @@ std::string ReadFrameLine(const Json& j, RecordedFrame& f) {
 std::string ReadStart(const Json& j, Recording& r) {
     if (!j.is_object() || !j.contains("recording")) return "the first line must be the recording's start ({\"recording\": 1, ...})";
     for (auto it = j.begin(); it != j.end(); ++it) {
-        static constexpr std::string_view kKeys[] = {"recording", "seed", "screen", "scene", "store", "host"};
+        static constexpr std::string_view kKeys[] = {"recording", "seed", "screen", "scene", "store", "host", "clock"};
         if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys))
-            return "unknown key \"" + it.key() + "\" in the start (recording, seed, screen, scene, store, host)";
+            return "unknown key \"" + it.key() + "\" in the start (recording, seed, screen, scene, store, host, clock)";
     }
     if (j["recording"] != Recording::kVersion)
         return fmt::format("this is a recording of version {}; this game reads version {}", j["recording"].dump(),
@@ -159,6 +159,12 @@ std::string ReadStart(const Json& j, Recording& r) {
     if (auto h = j.find("host"); h != j.end()) {
         if (!h->is_null() && !h->is_object()) return "\"host\" must be the desktop host's answers (an object) or null";
         r.host = *h;
+    }
+    if (auto c = j.find("clock"); c != j.end()) {
+        auto clock = c->is_string() ? engine::LocalDateTime::Parse(c->get<std::string>())
+                                    : engine::Result<engine::LocalDateTime>::Fail("not a string");
+        if (!clock) return "\"clock\": " + clock.Error();
+        r.clock = clock.Value();
     }
     return {};
 }
@@ -251,6 +257,7 @@ nlohmann::ordered_json RecordingStart(const Recording& r) {
     }
     j["store"] = std::move(store);
     j["host"] = r.host;
+    if (r.clock) j["clock"] = r.clock->ToString();
     return j;
 }
 

@@ -3,7 +3,8 @@
 // per line. The first line is the start; every other line belongs to a game frame, in frame
 // order:
 //   {"recording": 1, "seed": 7, "screen": [540, 960], "scene": "Scenes/Game",
-//    "store": [{"key": "Level_Mode3", "type": "int", "value": 4}, ...], "host": {...} or null}
+//    "store": [{"key": "Level_Mode3", "type": "int", "value": 4}, ...], "host": {...} or null,
+//    "clock": "2027-01-02T23:59:50"}
 //   {"frame": 12, "input": [["down", 270.0, 480.0], ["move", 271.5, 478.0, 3]]}
 //   {"frame": 40, "back": true}
 //   {"frame": 50, "host": "ADClose", "text": "", "to": "InlandSdk"}
@@ -12,7 +13,8 @@
 //   {"frame": 60, "check": {"level": "1-1", "state": "Playing", ...}}
 //   {"frame": 600, "end": true}
 // `store` is the key-value store as the game found it; `host` the desktop host's answers
-// (the --host-config object, null for the defaults). `input` lists the pointer events the game
+// (the --host-config object, null for the defaults); `clock` the device's date and time the
+// session started at (a recording without it replays on the device's clock). `input` lists the pointer events the game
 // applied at the start of that frame, in engine pixels (origin bottom-left), with the finger's
 // id as a fourth number (none: the mouse or a script). `host` and `call` lines are what a
 // script sent the host; `screen` a new screen size; `back` the back key. A `check` holds the
@@ -22,6 +24,7 @@
 #include "engine/host/IHost.h"
 #include "engine/input/Input.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/time/LocalDateTime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +67,7 @@ public:
     std::string scene = "Scenes/Game";
     std::vector<engine::KeyValueStore::Entry> store;
     nlohmann::json host;  // null: the desktop host's defaults
+    std::optional<engine::LocalDateTime> clock;  // the wall clock's start; none: the device's clock
     std::vector<RecordedFrame> frames;  // only frames with something in them, in order
     std::optional<std::uint64_t> end;   // the session's last frame, when it ended cleanly
 

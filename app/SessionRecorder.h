@@ -1,8 +1,9 @@
 #pragma once
 // SessionRecorder: writes --record, the session as a Recording (see Recording.h): the start
-// (seed, screen, scene, the store as the game found it, the host's answers), then after every
-// frame the pointer events the game applied, the back key, a new screen size, and every
-// `kCheckEvery` frames a checkpoint of the game's state; the end line when the session ends.
+// (seed, screen, scene, the store as the game found it, the host's answers, the wall clock's
+// start), then after every frame the pointer events the game applied, the back key, a new
+// screen size, and every `kCheckEvery` frames a checkpoint of the game's state; the end line
+// when the session ends.
 // Whatever fed the input (the window, a script, the autoplayer) is recorded alike.
 
 #include "app/JsonLinesFile.h"

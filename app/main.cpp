@@ -135,6 +135,14 @@ int main(int argc, char** argv) {
 
     engine::Engine engine(eo);
     RegisterGameTypes(engine);
+    // The device's date and time: a replay's recorded start, else --now, else the host's "now",
+    // else the device's own clock. A recorded session pins it to the moment it started.
+    {
+        std::optional<engine::LocalDateTime> now =
+            recording && recording->clock ? recording->clock : opts.now ? opts.now : hostConfig.now;
+        if (!now && !opts.record.empty()) now = engine::Clock::SystemLocalNow();
+        if (now) engine.GetClock().SetWallStart(*now);
+    }
     ApplyPrefs(engine.GetStore(), opts.prefsSet);
     if (recording) engine.GetStore().SetEntries(recording->store);
 
@@ -249,6 +257,7 @@ int main(int argc, char** argv) {
         start.scene = opts.scene;
         start.store = engine.GetStore().Entries();
         start.host = desktopHost->Config().answers;
+        start.clock = engine.GetClock().WallStart();
         recorder.emplace();
         if (auto opened = recorder->Open(opts.record, start); !opened) {
             Error(opened.Error());

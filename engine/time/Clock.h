@@ -6,8 +6,18 @@
 // the same inputs give the same game whatever the display does. The fixed step is 0.02 s; a
 // frame consumes its accumulated time in at most `kMaxFixedStepsPerFrame` steps, dropping the
 // rest so a slow frame cannot spiral.
+//
+// Wall time: the date and time of day on the player's device, which the daily counts read
+// ("today"). It is the device's clock unless the host sets the moment the run starts at
+// (SetWallStart: the desktop host's "now", `--now`, a replay's start); from that moment it runs
+// with game time, so a headless run sees the same dates every time, and a scenario can start
+// ten seconds before midnight and cross it. This is the one place the game reads the time of
+// day from.
+
+#include "engine/time/LocalDateTime.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -42,6 +52,18 @@ public:
     // by what must play the same whenever it starts (a level's play); drops less than a step.
     void RealignFixedSteps() { _accumulator = 0; }
 
+    // --- wall time ----------------------------------------------------------------------------
+    // From now on the wall clock reads `start` plus the game time passed since this call.
+    void SetWallStart(const LocalDateTime& start);
+    // The moment set by SetWallStart, if any (the device's clock otherwise).
+    std::optional<LocalDateTime> WallStart() const { return _wallStart; }
+    // The device's local date and time now, to the second.
+    LocalDateTime LocalNow() const;
+    // Milliseconds since 1970-01-01 UTC now (a set start is read on the device's time zone).
+    std::int64_t UtcMilliseconds() const;
+    // The device's clock, whatever was set (for pinning a run's start to it).
+    static LocalDateTime SystemLocalNow();
+
     // Driven by the engine's frame loop.
     void BeginFrame(double deltaTime);
     // Number of fixed steps this frame must run (consumes the accumulator).
@@ -58,6 +80,8 @@ private:
     std::uint64_t _fixedSteps = 0;
     bool _inFixedStep = false;
     int _targetFrameRate = -1;
+    std::optional<LocalDateTime> _wallStart;
+    double _wallStartGameTime = 0;  // game time when the start was set
 };
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 #include "game/core/Game.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
+#include "game/economy/CoinAdsManager.h"
 #include "game/economy/KeyManager.h"
+#include "game/economy/LineStateManager.h"
 #include "game/economy/LuckyGiftManager.h"
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
@@ -42,6 +44,10 @@ void FirstSetup::RunStartupSequence() {
     if (LevelManager* levels = LevelManager::Instance()) levels->Initialize();
     // 7. The skill: its energy rules, the free first bar, the clone pool.
     if (SkillManager* skill = SkillManager::Instance()) skill->Initialize();
+    // 9. The shop's daily diamond videos: today's count and cool-down.
+    CoinAdsManager::Instance().Initialize();
+    // 10. The long aiming line: its first free use, and a grant left from the last run.
+    if (LineStateManager* line = LineStateManager::Instance()) line->Initialize();
     // 12. Keys and level boxes: counters, host frequencies; the key bag's counter.
     KeyManager::Instance().Initialize();
     // 13. The lucky gift's progress, counting normal wins from here on.

@@ -107,6 +107,11 @@ InlandSdkTools::DateTime InlandSdkTools::dtVal2Bcd(std::int64_t ms) {
     return DateTime(std::chrono::duration_cast<DateTime::duration>(std::chrono::milliseconds(ms)));
 }
 
+InlandSdkTools::DateTime InlandSdkTools::NowTime() {
+    if (engine::Engine* e = engine::Engine::Current()) return dtVal2Bcd(e->GetClock().UtcMilliseconds());
+    return std::chrono::system_clock::now();
+}
+
 std::uint64_t InlandSdkTools::GetDateTime(DateTime dt) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(dt.time_since_epoch()).count();
     if (seconds < 0) {

@@ -74,8 +74,8 @@ public:
     static DateTime dtVal2Bcd(std::int64_t ms);
     // Whole seconds from 1970-01-01 UTC to `dt`; a date before 1970 is logged and answers 0.
     std::uint64_t GetDateTime(DateTime dt);
-    // The device's clock now.
-    static DateTime NowTime() { return std::chrono::system_clock::now(); }
+    // The device's clock now (the engine's wall clock, which a host may have set).
+    static DateTime NowTime();
 
     DateTime curdateTime{};
 

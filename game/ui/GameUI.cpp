@@ -6,6 +6,7 @@
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
+#include "game/economy/LineStateManager.h"
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
 #include "game/economy/SkillManager.h"
@@ -75,6 +76,7 @@ GameUI::~GameUI() {
         lm->OnLevelCompleted.Unsubscribe(_completedHandle);
         lm->OnTargetBeenHit.Unsubscribe(_hitHandle);
     }
+    if (LineStateManager* line = _lineStateManager.Get()) line->OnAvailableChange.Unsubscribe(_lineHandle);
     UnsubscribeOpenHandlers();
 }
 
@@ -128,6 +130,13 @@ void GameUI::Init() {
         _completedHandle = lm->OnLevelCompleted.Subscribe(this, &GameUI::LevelCompleted);
         _hitHandle = lm->OnTargetBeenHit.Subscribe(this, &GameUI::OnTargetBeenHit);
     }
+    if (engine::Button* b = Btn_Line.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Line);
+    _lineStateManager = LineStateManager::Instance();
+    if (LineStateManager* line = _lineStateManager.Get()) {
+        _lineHandle = line->OnAvailableChange.Subscribe(this, &GameUI::OnAvailableChange);
+        SetActive(Img_LineNewUse, line->NewUse());
+        line->SetTimerTxt(Txt_LineTimer.Get(), Img_LineTimer.Get());
+    }
     RegisterTraceFields();
 }
 
@@ -147,6 +156,7 @@ void GameUI::Open() {
     OnSkillEnergyChange();
     SetResetCountTxt();
     if (GameUI_ProgressObj* p = ProgressObj.Get()) p->RefreshProgress();
+    SetLineBtnState();
     InlandSdkTools* sdk = InlandSdkTools::instance();
     SetActive(Btn_More, sdk && sdk->GetChannelName() == kMoreGamesChannel);
 }
@@ -162,11 +172,10 @@ void GameUI::UnsubscribeOpenHandlers() {
     if (SkillManager* skill = _skillManager.Get()) skill->OnEnergyChange.Unsubscribe(_skillEnergyHandle);
 }
 
-// The aim line with its timer, the shop's skin button with its count and notice, and the
-// vibration switch arrive with their managers; until then their buttons stay hidden.
+// The shop's skin button with its count and notice, and the vibration switch arrive with
+// their managers; until then their buttons stay hidden.
 void GameUI::ShowFeatureButtons() {
     SetActive(Btn_Skill, _skillManager.Get() != nullptr);
-    SetActive(Btn_Line, false);
     SetActive(Btn_Skin, false);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
 }
@@ -212,6 +221,12 @@ void GameUI::BtnEvnt_Skill() {
     });
 }
 
+void GameUI::BtnEvnt_Line() {
+    // (The tutorial hears of the press here once it joins the game.)
+    if (LineStateManager* line = _lineStateManager.Get()) line->ClickSeeAD();
+    SetActive(Img_LineNewUse, false);
+}
+
 void GameUI::BtnEvnt_More() {
     if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->LeisureGameSubject();
 }
@@ -229,6 +244,7 @@ void GameUI::OnLevelStateChange(ELevelState state) {
     if (engine::Text* t = Txt_NextLv.Get()) t->SetText(std::to_string(lv.FirID + 2));
     SetActive(TipObj, true);
     if (GameUI_ProgressObj* p = ProgressObj.Get()) p->RefreshProgress();
+    SetLineBtnState();
     SetActive(Gobj_ProgressRoot, lm->LevelMode == ELevelMode::Normal);
 }
 
@@ -311,6 +327,20 @@ void GameUI::SetResetCountTxt() {
 
 void GameUI::DiamondChange(int /*num*/) {}
 
+void GameUI::OnAvailableChange() { SetLineBtnState(); }
+
+// While counting, the icon gives way to the countdown; the button keeps its face and takes the
+// press (which the line manager ignores while the line is granted).
+void GameUI::SetLineBtnState() {
+    const LineStateManager* line = _lineStateManager.Get();
+    if (!line) return;
+    const bool counting = line->IsAvailable();
+    if (engine::Button* b = Btn_Line.Get())
+        if (engine::SceneObject* icon = b->GetObject().Find("Img_LineIcon")) icon->SetActive(!counting);
+    SetActive(Gobj_Counting, counting);
+    SetActive(Img_LineNewUse, line->NewUse());
+}
+
 // --- per frame ----------------------------------------------------------------------------
 
 void GameUI::Update() {
@@ -361,6 +391,10 @@ void GameUI::RegisterTraceFields() {
         j["skillBar"] = {{"fill", ui->Img_SkillProgress ? ui->Img_SkillProgress->FillAmount() : 0.0f},
                          {"full", IsShown(ui->Img_SkillFull)},
                          {"anim", ui->SkillBtnAnim ? ui->SkillBtnAnim->CurrentState() : std::string()}};
+        // The line button's countdown as shown, or null while it is not.
+        j["lineTimer"] = IsShown(ui->Gobj_Counting) && ui->Txt_LineTimer ? nlohmann::json(ui->Txt_LineTimer->GetText())
+                                                                         : nlohmann::json();
+        j["lineNew"] = IsShown(ui->Img_LineNewUse);
         return j;
     });
 }

@@ -9,7 +9,7 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose managers have not joined the game yet (aim line, skins, vibration) are
+// Buttons whose managers have not joined the game yet (skins, vibration) are
 // hidden: a button the player can press does what it says. Their handlers come with their
 // managers; see ShowFeatureButtons.
 //
@@ -33,6 +33,7 @@ class ControlPlayer;
 class GameUI_ProgressObj;
 class LevelManager;
 class SkillManager;
+class LineStateManager;
 
 class GameUI : public UIBase {
 public:
@@ -78,6 +79,7 @@ public:
     void BtnEvnt_More();
     // Arms a full skill bar; an empty one asks a rewarded video that fills it.
     void BtnEvnt_Skill();
+    void BtnEvnt_Line();
 
     // --- level events ----------------------------------------------------------------------
     void OnLevelStateChange(ELevelState state);
@@ -92,6 +94,10 @@ public:
     void OnSkillEnergyChange();
     // The skin notice: nothing to show until the skins join the game.
     void DiamondChange(int num);
+    // The line button's face: its icon, or the countdown while the long line is granted; the
+    // not-yet-tried mark while the free use is left.
+    void OnAvailableChange();
+    void SetLineBtnState();
 
     void Update() override;
 
@@ -107,6 +113,8 @@ private:
     engine::ObjectRef<LevelManager> _levelManager;
     engine::ObjectRef<ControlPlayer> _player;
     engine::EventHandle _stateHandle, _newBallHandle, _completedHandle, _hitHandle;
+    engine::ObjectRef<LineStateManager> _lineStateManager;
+    engine::EventHandle _lineHandle;
     // Added by Open(), removed by Close().
     engine::EventHandle _addForceHandle, _diamondHandle, _resetCountHandle;
     engine::EventHandle _skillEnergyHandle;

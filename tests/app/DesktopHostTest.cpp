@@ -141,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfig{"{\"reward_video_results\": \"fail\"}",
                   "/reward_video_results: unknown key (known: config_int, config_bool, include_ad, show_state, "
                   "reward_video_ready, reward_video_seconds, reward_video_result, interstitial_seconds, channel, "
-                  "show_market)"},
-        BadConfig{"{\"channel\": 5}", "/channel: expected a string"}));
+                  "show_market, now)"},
+        BadConfig{"{\"channel\": 5}", "/channel: expected a string"},
+        BadConfig{"{\"now\": \"2027-02-29T10:00:00\"}", "/now: \"2027-02-29T10:00:00\": no such day in that month"},
+        BadConfig{"{\"now\": 20270102}", "/now: expected a string"}));
 
 // Every message a host sends, with the frame it arrived in: "frame to method text".
 class MessageRecorder : public engine::Component {

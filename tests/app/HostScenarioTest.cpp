@@ -264,7 +264,7 @@ TEST_F(HostScenarioTest, TheHudsSkipVideoPlaysOnTheHostsCardAndOnlyAWatchedOneSk
     EXPECT_EQ(hud["curLv"], "1");
     EXPECT_EQ(hud["nextLv"], "2");
     EXPECT_EQ(hud["points"], (nlohmann::json{"notPassed", "notPassed", "notPassed", "notPassed", "diamond"}));
-    EXPECT_EQ(hud["buttons"], (nlohmann::json{"Btn_Skip", "Btn_Reset", "Btn_Skill"}));
+    EXPECT_EQ(hud["buttons"], (nlohmann::json{"Btn_Skip", "Btn_Reset", "Btn_Skill", "Btn_Line"}));
     EXPECT_EQ(at(40)["host_ad"]["placement"], "skip");
     EXPECT_EQ(at(40)["ads"]["pending"], "skip");
     // Closed early: the card goes, the request ends, the level stays.

@@ -3,6 +3,7 @@
 // finger, the channel button and the lucky-box slider.
 
 #include "game/economy/IRewardWindowData.h"
+#include "game/economy/LineStateManager.h"
 #include "game/economy/LuckyGiftManager.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/GameUI_ProgressObj.h"
@@ -157,9 +158,46 @@ TEST_F(GameUITest, ButtonsWithoutTheirManagersOrChannelStayHidden) {
     StartPlay();
     EXPECT_FALSE(Shown(Hud().Btn_More));
     EXPECT_TRUE(Shown(Hud().Btn_Skill)) << "the skill has its manager";
-    for (const engine::Button* b : {Hud().Btn_Line.Get(), Hud().Btn_Skin.Get()})
+    for (const engine::Button* b : {Hud().Btn_Skin.Get()})
         EXPECT_FALSE(b->GetObject().ActiveInHierarchy()) << b->GetObject().Name();
+    // The aim line has its manager: its button shows.
+    EXPECT_TRUE(Hud().Btn_Line->GetObject().ActiveInHierarchy());
     EXPECT_FALSE(Hud().Tog_Vibrate->GetObject().ActiveInHierarchy());
+}
+
+// The line button: its icon and the not-yet-tried mark, then the countdown while the long line
+// is granted, then the icon again once the grant has ended.
+TEST_F(GameUITest, TheLineButtonShowsTheCountdownWhileTheLongLineIsGranted) {
+    BootDefault();
+    StartPlay();
+    engine::SceneObject* icon = Hud().Btn_Line->GetObject().Find("Img_LineIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->ActiveSelf());
+    EXPECT_FALSE(Hud().Gobj_Counting->ActiveSelf());
+    EXPECT_TRUE(Shown(Hud().Img_LineNewUse));
+    const int videos = host->Count("showRewardVideoAD");
+    ASSERT_TRUE(Click("GameUI", "Btn_Line"));
+    EXPECT_EQ(host->Count("showRewardVideoAD"), videos);  // the first use is free
+    EXPECT_FALSE(icon->ActiveSelf());
+    EXPECT_TRUE(Hud().Gobj_Counting->ActiveSelf());
+    EXPECT_FALSE(Shown(Hud().Img_LineNewUse));
+    const LineStateManager& line = *LineStateManager::Instance();
+    EXPECT_EQ(Hud().Txt_LineTimer->GetText(), std::to_string(line.CountTimer()));
+    EXPECT_FLOAT_EQ(Hud().Img_LineTimer->FillAmount(),
+                    static_cast<float>(line.CountTimer()) / static_cast<float>(line.CountTimerMax()));
+    // Pressed again while granted: nothing.
+    ASSERT_TRUE(Click("GameUI", "Btn_Line"));
+    EXPECT_EQ(host->Count("showRewardVideoAD"), videos);
+    RunSeconds(line.CountTimerMax() + 1.0);
+    EXPECT_EQ(Hud().Txt_LineTimer->GetText(), "0");
+    EXPECT_TRUE(Hud().Gobj_Counting->ActiveSelf());  // until the level state changes
+    LineStateManager::Instance()->OnLevelStateChange(ELevelState::Playing);
+    EXPECT_TRUE(icon->ActiveSelf());
+    EXPECT_FALSE(Hud().Gobj_Counting->ActiveSelf());
+    EXPECT_EQ(Hud().Txt_LineTimer->GetText(), "");
+    // The next use asks for a video.
+    ASSERT_TRUE(Click("GameUI", "Btn_Line"));
+    EXPECT_EQ(host->Count("showRewardVideoAD", "superAim"), 1);
 }
 
 class LuckyBoxOffer : public IRewardWindowData {
