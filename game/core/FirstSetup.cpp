@@ -5,6 +5,7 @@
 #include "game/core/Game.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
+#include "game/economy/GuideManager.h"
 #include "game/economy/KeyManager.h"
 #include "game/economy/LuckyGiftManager.h"
 #include "game/economy/PlayerData.h"
@@ -50,6 +51,8 @@ void FirstSetup::RunStartupSequence() {
     if (Game* game = Game::Instance()) game->FirstLoadGame();
     // 17. The advertising policy: the banner, the interstitials, and the level events it hears.
     if (AdController* ads = AdController::Instance()) ads->Initialize();
+    // 18. The tutorial, now that the first level is there (old players skip it).
+    if (GuideManager* guide = GuideManager::Instance()) guide->Initialize();
 }
 
 void FirstSetup::Update() {

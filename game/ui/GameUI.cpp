@@ -6,6 +6,7 @@
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
+#include "game/economy/GuideManager.h"
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
 #include "game/platform/GameADManager.h"
@@ -118,6 +119,8 @@ void GameUI::Init() {
     if (engine::Button* b = Btn_Skip.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skip);
     if (engine::Button* b = Btn_Reset.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Reset);
     if (engine::Button* b = Btn_More.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_More);
+    if (engine::Button* b = Btn_Skill.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skill);
+    if (engine::Button* b = Btn_Line.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Line);
     _levelManager = LevelManager::Instance();
     if (LevelManager* lm = _levelManager.Get()) {
         _stateHandle = lm->OnLevelStateChange.Subscribe(this, &GameUI::OnLevelStateChange);
@@ -131,6 +134,14 @@ void GameUI::Init() {
 void GameUI::Open() {
     DiamondChange(0);
     ShowFeatureButtons();
+    // The skill and aim-line buttons come as the tutorial introduces them.
+    CheckGuide();
+    if (GuideManager::HasInstance()) {
+        engine::ObjectRef<GameUI> self(this);
+        GuideManager::Instance()->OnStepChange = [self] {
+            if (GameUI* ui = self.Get()) ui->CheckGuide();
+        };
+    }
     // Once however often the screen opens (each revive opens it again).
     UnsubscribeOpenHandlers();
     _player = ControlPlayer::Instance();
@@ -155,12 +166,10 @@ void GameUI::UnsubscribeOpenHandlers() {
     PlayerData::Instance().OnDiamondChange.Unsubscribe(_diamondHandle);
 }
 
-// The skill (its bar, its video), the aim line with its timer, the shop's skin button with its
-// count and notice, and the vibration switch arrive with their managers; until then their
-// buttons stay hidden.
+// The shop's skin button with its count and notice, and the vibration switch arrive with their
+// managers; until then their buttons stay hidden. (The skill and aim-line buttons follow the
+// tutorial, see CheckGuide.)
 void GameUI::ShowFeatureButtons() {
-    SetActive(Btn_Skill, false);
-    SetActive(Btn_Line, false);
     SetActive(Btn_Skin, false);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
 }
@@ -191,6 +200,36 @@ void GameUI::BtnEvnt_Reset() { ResetCountManager::Instance().ResetBall(); }
 
 void GameUI::BtnEvnt_More() {
     if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->LeisureGameSubject();
+}
+
+void GameUI::BtnEvnt_Skill() {
+    if (GuideManager::HasInstance()) GuideManager::Instance()->StepTrigger(EGuideTrigger::ClickSkill);
+    // (Arming the skill, or its rewarded video when the bar is not full, joins here with the
+    // skill manager.)
+}
+
+void GameUI::BtnEvnt_Line() {
+    if (GuideManager::HasInstance()) GuideManager::Instance()->StepTrigger(EGuideTrigger::ClickLine);
+    // (The aim-line allowance's ClickSeeAD and the new-use mark join here with the line
+    // manager.)
+}
+
+// --- tutorial -----------------------------------------------------------------------------
+
+void GameUI::ShowGuideBtn(int step) {
+    if (step == 0) SetActive(Btn_Skill, true);
+    if (step == 2) SetActive(Btn_Line, true);
+}
+
+void GameUI::CheckGuide() {
+    // Without a tutorial in the scene both buttons are simply there.
+    const GuideManager* g = GuideManager::HasInstance() ? GuideManager::Instance() : nullptr;
+    const bool guiding = g && g->InPlay() && g->IsGuiding();
+    const int step = g ? g->CurStep() : 0;
+    // A step that introduces a button keeps it shown however the HUD is refreshed meanwhile:
+    // a hidden target under the mask would leave the player stuck.
+    SetActive(Btn_Skill, !g || g->ShowSkillBtn() || (guiding && step == 0));
+    SetActive(Btn_Line, !g || g->ShowLineBtn() || (guiding && step == 2));
 }
 
 // --- level events -------------------------------------------------------------------------

@@ -75,6 +75,16 @@ public:
     void BtnEvnt_Skip();
     void BtnEvnt_Reset();
     void BtnEvnt_More();
+    // Both tell the tutorial first, then act.
+    void BtnEvnt_Skill();
+    void BtnEvnt_Line();
+
+    // --- tutorial --------------------------------------------------------------------------
+    // A step begins: step 0 shows the skill button, step 2 the aim-line button.
+    void ShowGuideBtn(int step);
+    // The skill button from step 1 on, the aim-line button from step 3 on, and the one a
+    // running step introduces.
+    void CheckGuide();
 
     // --- level events ----------------------------------------------------------------------
     void OnLevelStateChange(ELevelState state);

@@ -152,12 +152,12 @@ TEST_F(GameUITest, TheGameCollectionButtonIsForItsChannelOnly) {
     EXPECT_EQ(host->Count("LeisureGameSubject"), 1);
 }
 
+// (The skill and aim-line buttons come with the tutorial: see GuideManagerTest.)
 TEST_F(GameUITest, ButtonsWithoutTheirManagersOrChannelStayHidden) {
     BootDefault();  // channel ""
     StartPlay();
     EXPECT_FALSE(Shown(Hud().Btn_More));
-    for (const engine::Button* b : {Hud().Btn_Skill.Get(), Hud().Btn_Line.Get(), Hud().Btn_Skin.Get()})
-        EXPECT_FALSE(b->GetObject().ActiveInHierarchy()) << b->GetObject().Name();
+    EXPECT_FALSE(Hud().Btn_Skin->GetObject().ActiveInHierarchy());
     EXPECT_FALSE(Hud().Tog_Vibrate->GetObject().ActiveInHierarchy());
 }
 
