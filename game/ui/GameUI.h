@@ -9,9 +9,10 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose managers have not joined the game yet (skill, aim line, skins, vibration) are
-// hidden: a button the player can press does what it says. Their handlers come with their
-// managers; see ShowFeatureButtons.
+// Buttons whose managers have not joined the game yet (skins, vibration) are hidden: a button
+// the player can press does what it says. Their handlers come with their managers; see
+// ShowFeatureButtons. The skill and aim-line buttons appear as the tutorial introduces them
+// (CheckGuide).
 //
 // Sections: widgets · screen · buttons · level events · per frame · trace.
 
