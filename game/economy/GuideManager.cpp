@@ -91,10 +91,14 @@ bool GuideManager::CheckLayout() {
     if (MaxStep < 1) problems.push_back(where + ": MaxStep: " + std::to_string(MaxStep) + " leaves no step to run");
     if (!Img_Mask) problems.push_back(where + ": Img_Mask: the mask image is missing");
     if (!Btn_Mask) problems.push_back(where + ": Btn_Mask: the mask button is missing");
+    if (!gameUI) problems.push_back(where + ": gameUI: the HUD screen is missing (it shows each step's button)");
     const engine::SceneObject* mask = Img_Mask ? &Img_Mask->GetObject() : nullptr;
     for (std::size_t i = 0; i < GuideStep.size(); ++i) {
         const ::GuideStep& s = GuideStep[i];
         const std::string step = where + ": guide step " + std::to_string(i) + ": ";
+        // A guiding step holds the aim back, so no level can start until it is left.
+        if (s.ExitTrigger == EGuideTrigger::LevelStart)
+            problems.push_back(step + "ExitTrigger: LevelStart never comes while the step holds the aim back");
         const engine::SceneObject* target = s.MaskPos.Get();
         if (target && !target->GetComponent<engine::RectTransform>())
             problems.push_back(step + "MaskPos: '" + target->Name() + "' is not a UI element");

@@ -181,6 +181,10 @@ TEST_F(GuideSceneTest, AStepHoldsTheAimUntilThePlayerPressesWhatItUncovers) {
     EXPECT_EQ(Guide().CurGuide()->MaskPos->Name(), "Btn_Skill");
     EXPECT_TRUE(Shown(Hud().Btn_Skill.Get()));
     EXPECT_FALSE(Shown(Hud().Btn_Line.Get()));
+    // The HUD opened again meanwhile (as a revive does) keeps the button the step points at:
+    // hidden under the mask it would leave the player stuck for good.
+    UIManager::Instance()->Open("GameUI");
+    EXPECT_TRUE(Shown(Hud().Btn_Skill.Get()));
     RunSeconds(0.5);
     ASSERT_TRUE(Shoot(90, 4)) << shootError;
     RunFrames(5);
@@ -216,8 +220,8 @@ TEST_F(GuideSceneTest, TriggersAfterTheTutorialIsDoneChangeNothing) {
     EXPECT_TRUE(Shown(Hud().Btn_Line.Get()));
 }
 
-// The shipped layout with a step naming an element that is not there and another with a
-// trigger of no known name.
+// The shipped layout with a step naming an element that is not there, one with a trigger of no
+// known name, and one that could never be left.
 TEST_F(GuideSceneTest, ABrokenStepIsNamedAndTheTutorialStaysOutWithTheHudWhole) {
     std::ifstream in(std::string(SLINGFALL_SOURCE_DIR) + "/assets/UI/GameUI.json");
     nlohmann::json layout = nlohmann::json::parse(in);
@@ -230,6 +234,7 @@ TEST_F(GuideSceneTest, ABrokenStepIsNamedAndTheTutorialStaysOutWithTheHudWhole) 
             if (comp["type"] != "GuideManager") continue;
             comp["GuideStep"][1]["MaskPos"] = "Btn_Nope";
             comp["GuideStep"][2]["EnterTrigger"] = "Tap";
+            comp["GuideStep"][0]["ExitTrigger"] = "LevelStart";
             guidePath = "/children/" + std::to_string(i) + "/components/" + std::to_string(k) + "/GuideStep/";
         }
     }
@@ -240,6 +245,7 @@ TEST_F(GuideSceneTest, ABrokenStepIsNamedAndTheTutorialStaysOutWithTheHudWhole) 
     const std::string errors = Lines(engine::LogLevel::Error);
     EXPECT_NE(errors.find("UI/GameUI.json: " + guidePath + "1/MaskPos: no object 'Btn_Nope'"), std::string::npos) << errors;
     EXPECT_NE(errors.find(guidePath + "2/EnterTrigger"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("guide step 0: ExitTrigger: LevelStart never comes"), std::string::npos) << errors;
     EXPECT_NE(errors.find("the tutorial is skipped"), std::string::npos) << errors;
     EXPECT_FALSE(Guide().InPlay());
 
