@@ -80,7 +80,9 @@ TEST_F(TutorialScenarioTest, AFreshPlayerIsLedThroughBothButtonsOnceAndNeverAgai
     ASSERT_LT(skillStep, 280u);
     for (std::size_t i = 0; i < skillStep; ++i) {
         ASSERT_TRUE(guiding(trace[i]).is_null()) << "frame " << i + 1;
-        if (trace[i].contains("hud")) ASSERT_FALSE(HasButton(trace[i], "Btn_Skill")) << "frame " << i + 1;
+        if (trace[i].contains("hud")) {
+            ASSERT_FALSE(HasButton(trace[i], "Btn_Skill")) << "frame " << i + 1;
+        }
     }
     EXPECT_EQ(trace[skillStep]["level"], "0-2");
     EXPECT_EQ(trace[skillStep]["guide"]["mask"], "Btn_Skill");
@@ -127,8 +129,9 @@ TEST_F(TutorialScenarioTest, AFreshPlayerIsLedThroughBothButtonsOnceAndNeverAgai
     EXPECT_EQ(second.back()["level"], "0-2");
     for (std::size_t i = 0; i < second.size(); ++i) {
         ASSERT_TRUE(guiding(second[i]).is_null()) << "frame " << i + 1;
-        if (second[i].contains("hud") && second[i]["hud"]["open"].get<bool>())
+        if (second[i].contains("hud") && second[i]["hud"]["open"].get<bool>()) {
             ASSERT_TRUE(HasButton(second[i], "Btn_Skill") && HasButton(second[i], "Btn_Line")) << "frame " << i + 1;
+        }
     }
 }
 
