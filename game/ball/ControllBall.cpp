@@ -10,6 +10,7 @@
 #include "game/ball/DrawForceCircle.h"
 #include "game/ball/DrawLineMgr.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/GuideManager.h"
 #include "game/platform/ScriptHooks.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/CommonFunction.h"
@@ -111,8 +112,9 @@ std::optional<engine::Vector3> ControllBall::ScreenPointOnPlane(engine::Vector2 
 }
 
 bool ControllBall::AimAllowed() const {
+    // A tutorial step that is guiding holds aiming back: the player follows the step.
+    if (GuideManager::HasInstance() && GuideManager::Instance()->IsGuiding()) return false;
     // Without a level manager (a bare test scene) aiming is always on.
-    // (The tutorial's guiding step also holds aiming back, once the tutorial exists.)
     if (!LevelManager::HasInstance()) return true;
     return LevelManager::Instance()->LevelState() == ELevelState::Playing;
 }

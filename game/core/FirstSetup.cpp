@@ -6,6 +6,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
 #include "game/economy/CoinAdsManager.h"
+#include "game/economy/GuideManager.h"
 #include "game/economy/KeyManager.h"
 #include "game/economy/LineStateManager.h"
 #include "game/economy/LuckyGiftManager.h"
@@ -59,6 +60,8 @@ void FirstSetup::RunStartupSequence() {
     if (Game* game = Game::Instance()) game->FirstLoadGame();
     // 17. The advertising policy: the banner, the interstitials, and the level events it hears.
     if (AdController* ads = AdController::Instance()) ads->Initialize();
+    // 18. The tutorial, now that the first level is there (old players skip it).
+    if (GuideManager* guide = GuideManager::Instance()) guide->Initialize();
 }
 
 void FirstSetup::Update() {

@@ -11,6 +11,7 @@
 #include "game/core/LevelIDHandler_Challenge.h"
 #include "game/core/LevelIDHandler_Normal.h"
 #include "game/core/LevelPreLoadHandler.h"
+#include "game/economy/GuideManager.h"
 #include "game/effects/GradientByMat.h"
 #include "game/level_objects/LevelTarget.h"
 #include "game/platform/AdController.h"
@@ -199,7 +200,8 @@ void LevelManager::StartLevel(float timer) {
         GetEngine().GetLog().Error("{}: there is no playable level to start", CurLvIDHandler->DescribeCurLevel());
         return;
     }
-    // 1. (The tutorial hears of the start here once it exists.)
+    // 1. The tutorial hears of the start.
+    if (GuideManager::HasInstance()) GuideManager::Instance()->StepTrigger(EGuideTrigger::LevelStart);
     // 2.
     GameAnalyticMgr::LevelStart(CurLvSourceID());
     // 3. Balls: one on a diamond level, else the level's count.

@@ -7,6 +7,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
 #include "game/economy/LineStateManager.h"
+#include "game/economy/GuideManager.h"
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
 #include "game/economy/SkillManager.h"
@@ -143,6 +144,14 @@ void GameUI::Init() {
 void GameUI::Open() {
     DiamondChange(0);
     ShowFeatureButtons();
+    // The skill and aim-line buttons come as the tutorial introduces them.
+    CheckGuide();
+    if (GuideManager::HasInstance()) {
+        engine::ObjectRef<GameUI> self(this);
+        GuideManager::Instance()->OnStepChange = [self] {
+            if (GameUI* ui = self.Get()) ui->CheckGuide();
+        };
+    }
     // Once however often the screen opens (each revive opens it again).
     UnsubscribeOpenHandlers();
     _player = ControlPlayer::Instance();
@@ -172,10 +181,10 @@ void GameUI::UnsubscribeOpenHandlers() {
     if (SkillManager* skill = _skillManager.Get()) skill->OnEnergyChange.Unsubscribe(_skillEnergyHandle);
 }
 
-// The shop's skin button with its count and notice, and the vibration switch arrive with
-// their managers; until then their buttons stay hidden.
+// The shop's skin button with its count and notice, and the vibration switch arrive with their
+// managers; until then their buttons stay hidden. (The skill and aim-line buttons follow the
+// tutorial, see CheckGuide.)
 void GameUI::ShowFeatureButtons() {
-    SetActive(Btn_Skill, _skillManager.Get() != nullptr);
     SetActive(Btn_Skin, false);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
 }
@@ -205,7 +214,7 @@ bool GameUI::SkipStillWanted(LevelID requested) const {
 void GameUI::BtnEvnt_Reset() { ResetCountManager::Instance().ResetBall(); }
 
 void GameUI::BtnEvnt_Skill() {
-    // (The tutorial hears ClickSkill here once it exists.)
+    if (GuideManager::HasInstance()) GuideManager::Instance()->StepTrigger(EGuideTrigger::ClickSkill);
     SkillManager* skill = _skillManager.Get();
     if (!skill) return;
     if (skill->IsEnergyFull()) {
@@ -222,13 +231,31 @@ void GameUI::BtnEvnt_Skill() {
 }
 
 void GameUI::BtnEvnt_Line() {
-    // (The tutorial hears of the press here once it joins the game.)
+    if (GuideManager::HasInstance()) GuideManager::Instance()->StepTrigger(EGuideTrigger::ClickLine);
     if (LineStateManager* line = _lineStateManager.Get()) line->ClickSeeAD();
     SetActive(Img_LineNewUse, false);
 }
 
 void GameUI::BtnEvnt_More() {
     if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->LeisureGameSubject();
+}
+
+// --- tutorial -----------------------------------------------------------------------------
+
+void GameUI::ShowGuideBtn(int step) {
+    if (step == 0) SetActive(Btn_Skill, true);
+    if (step == 2) SetActive(Btn_Line, true);
+}
+
+void GameUI::CheckGuide() {
+    // Without a tutorial in the scene both buttons are simply there.
+    const GuideManager* g = GuideManager::HasInstance() ? GuideManager::Instance() : nullptr;
+    const bool guiding = g && g->InPlay() && g->IsGuiding();
+    const int step = g ? g->CurStep() : 0;
+    // A step that introduces a button keeps it shown however the HUD is refreshed meanwhile:
+    // a hidden target under the mask would leave the player stuck.
+    SetActive(Btn_Skill, !g || g->ShowSkillBtn() || (guiding && step == 0));
+    SetActive(Btn_Line, !g || g->ShowLineBtn() || (guiding && step == 2));
 }
 
 // --- level events -------------------------------------------------------------------------

@@ -9,9 +9,10 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose managers have not joined the game yet (skins, vibration) are
-// hidden: a button the player can press does what it says. Their handlers come with their
-// managers; see ShowFeatureButtons.
+// Buttons whose managers have not joined the game yet (skins, vibration) are hidden: a button
+// the player can press does what it says. Their handlers come with their managers; see
+// ShowFeatureButtons. The skill and aim-line buttons appear as the tutorial introduces them
+// (CheckGuide).
 //
 // Sections: widgets · screen · buttons · level events · per frame · trace.
 
@@ -77,9 +78,17 @@ public:
     void BtnEvnt_Skip();
     void BtnEvnt_Reset();
     void BtnEvnt_More();
-    // Arms a full skill bar; an empty one asks a rewarded video that fills it.
+    // Both tell the tutorial first, then act: the skill arms a full bar, or asks a rewarded
+    // video that fills an empty one; the aim line asks its allowance.
     void BtnEvnt_Skill();
     void BtnEvnt_Line();
+
+    // --- tutorial --------------------------------------------------------------------------
+    // A step begins: step 0 shows the skill button, step 2 the aim-line button.
+    void ShowGuideBtn(int step);
+    // The skill button from step 1 on, the aim-line button from step 3 on, and the one a
+    // running step introduces.
+    void CheckGuide();
 
     // --- level events ----------------------------------------------------------------------
     void OnLevelStateChange(ELevelState state);

@@ -14,10 +14,108 @@
 #include "game/ui/RewardBtnColor.h"
 #include "game/ui/SkipUI.h"
 #include "game/ui/UIManager.h"
+#include "game/economy/GuideManager.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The tutorial's data is read leniently: whatever is wrong with it is kept by the tutorial
+// (file, place, reason), which then stays out of the run, so a slip in its steps never costs
+// the player the whole HUD.
+void ReadGuideManagerFields(GuideManager& c, engine::PrefabFields& f) {
+    engine::PrefabBuildContext* ctx = &f.Context();
+    GuideManager* guide = &c;
+    const std::string source = f.Source();
+    auto problem = [guide, source](const std::string& where, const std::string& reason) {
+        guide->AddLayoutError(source + ": " + where + ": " + reason);
+    };
+    // A path from the layout root, resolved once the tree is built; `bind` takes the object.
+    auto link = [&](const nlohmann::json& field, const std::string& where,
+                    std::function<bool(engine::SceneObject&)> bind, const char* needs) {
+        if (field.is_null()) return;
+        if (!field.is_string()) return problem(where, "expected an object path (string)");
+        ctx->links.push_back([ctx, rel = field.get<std::string>(), where, bind, needs, problem] {
+            engine::SceneObject* o = !ctx->root ? nullptr : rel.empty() ? ctx->root : ctx->root->Find(rel);
+            if (!o) return problem(where, "no object '" + rel + "' below the layout root");
+            if (!bind(*o)) problem(where, "'" + rel + "' has no " + needs);
+        });
+    };
+    auto readInt = [&](const nlohmann::json& obj, const char* name, int& out, const std::string& where) {
+        if (!obj.contains(name)) return;
+        const auto& v = obj[name];
+        if (!v.is_number_integer()) return problem(where + "/" + name, "expected a whole number");
+        out = v.get<int>();
+    };
+    auto readTrigger = [&](const nlohmann::json& obj, const char* name, EGuideTrigger& out, const std::string& where) {
+        if (!obj.contains(name)) return problem(where + "/" + name, "missing (LevelStart, ClickMask, ClickSkill or ClickLine)");
+        const auto& v = obj[name];
+        const auto t = v.is_string() ? GuideTriggerFromName(v.get<std::string>()) : std::nullopt;
+        if (!t) return problem(where + "/" + name, "expected LevelStart, ClickMask, ClickSkill or ClickLine");
+        out = *t;
+    };
+
+    if (const auto& maxStep = f.Raw("MaxStep"); !maxStep.is_null()) {
+        if (maxStep.is_number_integer())
+            c.MaxStep = maxStep.get<int>();
+        else
+            problem(f.PathOf("MaxStep"), "expected a whole number");
+    }
+    link(f.Raw("gameUI"), f.PathOf("gameUI"), [guide](engine::SceneObject& o) {
+        guide->gameUI = o.GetComponent<GameUI>();
+        return guide->gameUI.Get() != nullptr;
+    }, "GameUI screen");
+    link(f.Raw("Img_Mask"), f.PathOf("Img_Mask"), [guide](engine::SceneObject& o) {
+        guide->Img_Mask = o.GetComponent<engine::Image>();
+        return guide->Img_Mask.Get() != nullptr;
+    }, "Image");
+    link(f.Raw("Btn_Mask"), f.PathOf("Btn_Mask"), [guide](engine::SceneObject& o) {
+        guide->Btn_Mask = o.GetComponent<engine::Button>();
+        return guide->Btn_Mask.Get() != nullptr;
+    }, "Button");
+
+    const auto& steps = f.Raw("GuideStep");
+    if (steps.is_null()) return;
+    if (!steps.is_array()) return problem(f.PathOf("GuideStep"), "expected a list of steps");
+    c.GuideStep.resize(steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string where = f.PathOf("GuideStep/" + std::to_string(i));
+        const auto& s = steps[i];
+        if (!s.is_object()) {
+            problem(where, "expected a step object");
+            continue;
+        }
+        ::GuideStep& step = c.GuideStep[i];
+        readInt(s, "ID", step.ID, where);
+        readTrigger(s, "EnterTrigger", step.EnterTrigger, where);
+        readInt(s, "TriggerLevelCount", step.TriggerLevelCount, where);
+        readTrigger(s, "ExitTrigger", step.ExitTrigger, where);
+        if (s.contains("Condition")) {
+            if (s["Condition"].is_object())
+                readInt(s["Condition"], "StepID", step.Condition.StepID, where + "/Condition");
+            else
+                problem(where + "/Condition", "expected {\"StepID\": n}");
+        }
+        for (const char* name : {"MaskPos", "StepObj"}) {
+            if (!s.contains(name)) {
+                problem(where + "/" + name, "missing");
+                continue;
+            }
+            const bool isMask = std::string_view(name) == "MaskPos";
+            link(s[name], where + "/" + name, [guide, i, isMask](engine::SceneObject& o) {
+                if (i >= guide->GuideStep.size()) return false;
+                (isMask ? guide->GuideStep[i].MaskPos : guide->GuideStep[i].StepObj) = &o;
+                return true;
+            }, "object");
+        }
+    }
+}
+
+}  // namespace
 
 void RegisterUITypes(engine::Engine& engine) {
     auto& r = engine.GetRegistry();
@@ -85,4 +183,5 @@ void RegisterUITypes(engine::Engine& engine) {
                                                  f.ReadObject("graphic", c.graphic);
                                              }));
     check(r.Register<RewardBtnColor>("RewardBtnColor"));
+    check(r.Register<GuideManager>("GuideManager", ReadGuideManagerFields));
 }

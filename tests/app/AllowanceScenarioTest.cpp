@@ -28,8 +28,10 @@ protected:
         return path.string();
     }
     std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
+    // A player past the tutorial (it introduces the aim-line button at 0-3; see TutorialScenarioTest).
     testing_support::ProcessResult Run(const std::string& args) {
-        return RunSlingfall("--headless --data-dir " + Path("data") + " " + args, dir.Path().string());
+        return RunSlingfall("--headless --data-dir " + Path("data") + " --prefs-set keyGuideStep=int:3 " + args,
+                            dir.Path().string());
     }
     // The trace's line of `frame` (frames count from 1).
     static const nlohmann::json& At(const std::vector<nlohmann::json>& trace, int frame) {

@@ -27,8 +27,10 @@ protected:
         std::ofstream(Path(name)) << text;
         return Path(name);
     }
+    // A player past the tutorial (it introduces the skill button at 0-2; see TutorialScenarioTest).
     testing_support::ProcessResult Run(const std::string& args) {
-        return RunSlingfall("--headless --data-dir " + Path("data") + " --trace " + Path("trace.jsonl") + " " + args,
+        return RunSlingfall("--headless --data-dir " + Path("data") + " --prefs-set keyGuideStep=int:3 --trace " +
+                                Path("trace.jsonl") + " " + args,
                             dir.Path().string());
     }
     std::vector<nlohmann::json> Trace() { return ReadJsonLines(Path("trace.jsonl")); }

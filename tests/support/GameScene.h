@@ -1,12 +1,14 @@
 #pragma once
 // The real game scene in a headless engine: the shipped assets (optionally with an overlay
 // folder that replaces single files), a fresh store, the game's types, and start-up run by the
-// first frame. Helpers play it the way a player would: taps and scripted shots.
+// first frame (the tutorial then counts as done unless `playTutorial` is set). Helpers play it
+// the way a player would: taps and scripted shots.
 
 #include "engine/Engine.h"
 #include "game/ball/ControlPlayer.h"
 #include "game/core/GameTypes.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/GuideManager.h"
 #include "game/platform/ScriptHooks.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UIManager.h"
@@ -35,6 +37,9 @@ protected:
         RegisterGameTypes(*engine);
         ASSERT_TRUE(engine->LoadScene("Scenes/Game")) << LastLine();
         if (runFirstFrame) RunFrames(1);
+        // The tutorial would hold aiming back at the start of the second level; scenes about
+        // something else start with it done.
+        if (runFirstFrame && !playTutorial && GuideManager::HasInstance()) GuideManager::Instance()->CompleteGuide();
     }
 
     // Writes a file into the overlay (before Boot).
@@ -120,6 +125,8 @@ protected:
     }
 
     TempDir overlay;
+    // Set before Boot to play the tutorial as a fresh player meets it.
+    bool playTutorial = false;
     // Installed as the engine's host by Boot, before the scene is loaded.
     std::unique_ptr<engine::IHost> pendingHost;
     std::unique_ptr<engine::Engine> engine;

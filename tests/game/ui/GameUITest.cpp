@@ -153,15 +153,12 @@ TEST_F(GameUITest, TheGameCollectionButtonIsForItsChannelOnly) {
     EXPECT_EQ(host->Count("LeisureGameSubject"), 1);
 }
 
+// (The skill and aim-line buttons come with the tutorial: see GuideManagerTest.)
 TEST_F(GameUITest, ButtonsWithoutTheirManagersOrChannelStayHidden) {
     BootDefault();  // channel ""
     StartPlay();
     EXPECT_FALSE(Shown(Hud().Btn_More));
-    EXPECT_TRUE(Shown(Hud().Btn_Skill)) << "the skill has its manager";
-    for (const engine::Button* b : {Hud().Btn_Skin.Get()})
-        EXPECT_FALSE(b->GetObject().ActiveInHierarchy()) << b->GetObject().Name();
-    // The aim line has its manager: its button shows.
-    EXPECT_TRUE(Hud().Btn_Line->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(Hud().Btn_Skin->GetObject().ActiveInHierarchy());
     EXPECT_FALSE(Hud().Tog_Vibrate->GetObject().ActiveInHierarchy());
 }
 

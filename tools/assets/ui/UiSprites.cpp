@@ -342,6 +342,32 @@ Canvas IconBall() {
     return c;
 }
 
+// The tutorial's pointing hand, index finger down, a blue cuff at the top: it sits above the
+// button it points at and bobs towards it.
+Canvas IconHand() {
+    Canvas c(128, 128);
+    auto finger = [](Vector2 p) { return SdSegment(p, {58, 64}, {58, 100}, 11); };
+    auto fist = [&](Vector2 p) {
+        float d = SdBox(p, {66, 50}, {28, 24}, 15);
+        // The folded fingers' knuckles along the bottom, the thumb on the left.
+        d = std::min(d, SdCircle(p, {76, 72}, 10.5f));
+        d = std::min(d, SdCircle(p, {91, 66}, 9.5f));
+        return std::min(d, SdSegment(p, {42, 42}, {34, 64}, 9));
+    };
+    auto cuff = [](Vector2 p) { return SdBox(p, {66, 20}, {25, 10}, 4); };
+    auto hand = [&](Vector2 p) { return std::min(finger(p), fist(p)); };
+    Silhouette(c, [&](Vector2 p) { return std::min(hand(p), cuff(p)); });
+    auto skin = [](Vector2 p) { return VerticalGradient(p, 30, 120, Hex(0xffe2c2), Hex(0xf2b48a)); };
+    c.Fill([&](Vector2 p) { return fist(p) + 0.5f; }, skin);
+    // The finger in front of the fist, with its own ink line where it crosses.
+    c.Fill([&](Vector2 p) { return finger(p) - 3.5f; }, Hex(kInk));
+    c.Fill(finger, skin);
+    c.Fill([&](Vector2 p) { return SdBox(p, {58, 97}, {5, 4}, 3); }, Hex(0xffffff, 0.7f));  // the nail
+    c.Fill([&](Vector2 p) { return SdSegment(p, {54, 72}, {54, 88}, 2.5f); }, Hex(0xffffff, 0.55f));
+    c.Fill(cuff, [](Vector2 p) { return VerticalGradient(p, 10, 30, Hex(0x5aa0ff), Hex(0x2f6fd6)); });
+    return c;
+}
+
 // The currency's own picture, as the skins draw it.
 Canvas IconDiamond() { return skins::DiamondIcon(128); }
 
@@ -665,6 +691,7 @@ std::vector<UiSprite> MakeUiSprites() {
     add("Eff_Confetti", EffConfetti());
     add("Icon_Ball", IconBall());
     add("Icon_Diamond", IconDiamond());
+    add("Icon_Hand", IconHand());
     add("Icon_Key", IconKey());
     add("Icon_Line", IconLine());
     add("Icon_LuckyBox", IconLuckyBox());

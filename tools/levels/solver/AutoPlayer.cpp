@@ -6,6 +6,7 @@
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelDataMono.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/GuideManager.h"
 #include "game/platform/ScriptHooks.h"
 #include "game/ui/GameOverUI.h"
 #include "game/ui/GameWinUI.h"
@@ -99,6 +100,20 @@ void AutoPlayer::BeforeFrame() {
         input.QueuePointer(engine::PointerAction::Down, kFieldTap);
         return;
     }
+    // A tutorial step: do what it asks, a press on the one thing it leaves uncovered (or on the
+    // mask, for a step that waits for a tap anywhere).
+    if (GuideManager::HasInstance() && GuideManager::Instance()->IsGuiding()) {
+        if (++_guideWait < kScreenWait) return;
+        _guideWait = 0;
+        const GuideManager& guide = *GuideManager::Instance();
+        const GuideStep* step = guide.CurGuide();
+        if (step->ExitTrigger == EGuideTrigger::ClickMask)
+            TapWidget(guide.Btn_Mask ? &guide.Btn_Mask->GetObject() : nullptr);
+        else
+            TapWidget(step->MaskPos.Get());
+        return;
+    }
+    _guideWait = 0;
     if (!BallReady(_game)) return;
 
     if (_planRoot.Get() != lm.LevelRoot()) {

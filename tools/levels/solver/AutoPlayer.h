@@ -1,10 +1,11 @@
 #pragma once
 // AutoPlayer: the solver plays the running game (`slingfall --autoplay`). Before each frame it
-// looks at the game as a player would: it taps the field to start, and whenever the ball is
-// ready it performs the next shot of the current level's plan through the same drag the
-// script's `shoot` uses. A level's plan is its stored solution when one wins, else what the
-// solver finds in a side engine. After a won diamond level it presses "continue" on the win
-// screen, after a lost level "continue" on the game-over screen, and plays on level after level.
+// looks at the game as a player would: it taps the field to start, follows a tutorial step by
+// pressing what the step leaves uncovered, and whenever the ball is ready it performs the next
+// shot of the current level's plan through the same drag the script's `shoot` uses. A level's
+// plan is its stored solution when one wins, else what the solver finds in a side engine.
+// After a won diamond level it presses "continue" on the win screen, after a lost level
+// "continue" on the game-over screen, and plays on level after level.
 //
 // The side engine starts each level from the game's own state at that level's start (its
 // random and its stored values, see LevelStart), so what the side engine plays is what the
@@ -61,6 +62,7 @@ private:
     std::map<std::string, std::vector<Shot>> _known;  // plans found or read, by level name
     int _shots = 0;
     int _waitFrames = 0;  // frames before the next screen button may be pressed
+    int _guideWait = 0;   // frames before a tutorial step is followed
     engine::ObjectRef<LevelManager> _watched;
     engine::EventHandle _startHandle{};
     std::optional<LevelStart> _frameStart;            // the state as the current frame began

@@ -14,6 +14,7 @@
 #include "game/core/GameTypes.h"
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
+#include "game/economy/GuideManager.h"
 #include "game/level_objects/LevelGate.h"
 #include "game/level_objects/LevelTarget.h"
 #include "game/platform/ScriptHooks.h"
@@ -90,6 +91,9 @@ public:
         Frame();
         LevelManager* lm = LevelManager::HasInstance() ? LevelManager::Instance() : nullptr;
         if (!lm || !lm->CurLvIDHandler) return engine::Status::Fail("the game did not start up: " + LastError());
+        // A level is played here without the tutorial: its steps teach buttons, not shots, and
+        // the game's own play of the level went through them already.
+        if (GuideManager::HasInstance()) GuideManager::Instance()->CompleteGuide();
         return engine::Status{};
     }
 
