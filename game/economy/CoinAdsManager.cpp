@@ -50,24 +50,17 @@ void CoinAdsManager::Initialize() {
     const int today = DateCode(e->GetClock().LocalNow());
     const int stored = store.GetInt(key_CoinADDate, kNoDate);
     if (stored == today) {
-        _curCDTimer = store.GetInt(key_CoinADTimer, 0);
-        _curSeeAdCount = store.GetInt(key_SeeCoinADCount, 0);
-        const int maxCount = MaxDaySeeCount();
-        if (_curSeeAdCount < 0 || _curSeeAdCount > maxCount) {
-            const int sound = _curSeeAdCount < 0 ? 0 : maxCount;
-            log.Warning("CoinAdsManager: stored {} = {} is outside 0..{}; read as {}", key_SeeCoinADCount, _curSeeAdCount,
-                        maxCount, sound);
-            _curSeeAdCount = sound;
-            store.SetInt(key_SeeCoinADCount, sound);
-        }
-        const int longest = *std::max_element(_cdList.begin(), _cdList.end());
-        if (_curCDTimer < 0 || _curCDTimer > longest) {
-            const int sound = _curCDTimer < 0 ? 0 : longest;
-            log.Warning("CoinAdsManager: stored {} = {} is outside 0..{}; read as {}", key_CoinADTimer, _curCDTimer,
-                        longest, sound);
-            _curCDTimer = sound;
-            store.SetInt(key_CoinADTimer, sound);
-        }
+        // A stored value out of its range reads as the nearest sound one, written back.
+        const auto load = [&](std::string_view key, int highest) {
+            const int stored = store.GetInt(key, 0);
+            if (stored >= 0 && stored <= highest) return stored;
+            const int sound = stored < 0 ? 0 : highest;
+            log.Warning("CoinAdsManager: stored {} = {} is outside 0..{}; read as {}", key, stored, highest, sound);
+            store.SetInt(key, sound);
+            return sound;
+        };
+        _curSeeAdCount = load(key_SeeCoinADCount, MaxDaySeeCount());
+        _curCDTimer = load(key_CoinADTimer, *std::max_element(_cdList.begin(), _cdList.end()));
     } else {
         // Another day. A code that is no date at all (and not one of the older form, nor the
         // fresh installation's) is a damaged value; it is a new day all the same.

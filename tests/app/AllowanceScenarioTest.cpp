@@ -5,6 +5,7 @@
 
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScenarioTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,19 +21,10 @@ using testing_support::TempDir;
 
 namespace {
 
-class AllowanceScenarioTest : public ::testing::Test {
+class AllowanceScenarioTest : public testing_support::ScenarioTest {
 protected:
-    std::string Write(const std::string& name, const std::string& text) {
-        const auto path = dir.Path() / name;
-        std::ofstream(path) << text;
-        return path.string();
-    }
-    std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
     // A player past the tutorial (it introduces the aim-line button at 0-3; see TutorialScenarioTest).
-    testing_support::ProcessResult Run(const std::string& args) {
-        return RunSlingfall("--headless --data-dir " + Path("data") + " --prefs-set keyGuideStep=int:3 " + args,
-                            dir.Path().string());
-    }
+    testing_support::ProcessResult Run(const std::string& args) { return RunGame("--prefs-set keyGuideStep=int:3 " + args); }
     // The trace's line of `frame` (frames count from 1).
     static const nlohmann::json& At(const std::vector<nlohmann::json>& trace, int frame) {
         return trace.at(static_cast<std::size_t>(frame - 1));
@@ -40,7 +32,6 @@ protected:
     static int Stored(const testing_support::ProcessResult& r, const char* key) {
         return nlohmann::json::parse(r.out).at(key).at("value").get<int>();
     }
-    TempDir dir;
 };
 
 // A press at the menu starts play.

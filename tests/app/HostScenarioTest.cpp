@@ -4,6 +4,7 @@
 
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScenarioTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,18 +18,9 @@ using testing_support::TempDir;
 
 namespace {
 
-class HostScenarioTest : public ::testing::Test {
+class HostScenarioTest : public testing_support::ScenarioTest {
 protected:
-    std::string Write(const std::string& name, const std::string& text) {
-        const auto path = dir.Path() / name;
-        std::ofstream(path) << text;
-        return path.string();
-    }
-    std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
-    testing_support::ProcessResult Run(const std::string& args) {
-        return RunSlingfall("--headless --data-dir " + Path("data") + " " + args, dir.Path().string());
-    }
-    TempDir dir;
+    testing_support::ProcessResult Run(const std::string& args) { return RunGame(args); }
 };
 
 TEST_F(HostScenarioTest, ScriptedTapAndHostMessageShowInTraceAndHostLog) {

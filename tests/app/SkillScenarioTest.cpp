@@ -5,6 +5,7 @@
 
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScenarioTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,25 +20,16 @@ using testing_support::TempDir;
 
 namespace {
 
-class SkillScenarioTest : public ::testing::Test {
+class SkillScenarioTest : public testing_support::ScenarioTest {
 protected:
-    std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories((dir.Path() / name).parent_path());
-        std::ofstream(Path(name)) << text;
-        return Path(name);
-    }
     // A player past the tutorial (it introduces the skill button at 0-2; see TutorialScenarioTest).
     testing_support::ProcessResult Run(const std::string& args) {
-        return RunSlingfall("--headless --data-dir " + Path("data") + " --prefs-set keyGuideStep=int:3 --trace " +
-                                Path("trace.jsonl") + " " + args,
-                            dir.Path().string());
+        return RunGame("--prefs-set keyGuideStep=int:3 --trace " + Path("trace.jsonl") + " " + args);
     }
     std::vector<nlohmann::json> Trace() { return ReadJsonLines(Path("trace.jsonl")); }
     static const nlohmann::json& At(const std::vector<nlohmann::json>& t, int frame) {
         return t.at(static_cast<std::size_t>(frame - 1));
     }
-    TempDir dir;
 };
 
 // The menu's start tap, then the skill button.

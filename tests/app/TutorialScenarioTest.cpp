@@ -6,6 +6,7 @@
 
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RunProcess.h"
+#include "tests/support/ScenarioTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,16 +21,9 @@ using testing_support::TempDir;
 
 namespace {
 
-class TutorialScenarioTest : public ::testing::Test {
+class TutorialScenarioTest : public testing_support::ScenarioTest {
 protected:
-    std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(Path(name)) << text;
-        return Path(name);
-    }
-    testing_support::ProcessResult Run(const std::string& args) {
-        return RunSlingfall("--headless --data-dir " + Path("data") + " " + args, dir.Path().string());
-    }
+    testing_support::ProcessResult Run(const std::string& args) { return RunGame(args); }
     // The stored step counter in a --prefs-dump.
     static nlohmann::json StoredStep(const std::string& out) {
         const auto dump = nlohmann::json::parse(out.substr(out.find('{')));
@@ -50,7 +44,6 @@ protected:
             if (pred(trace[i])) return i;
         return trace.size();
     }
-    TempDir dir;
 };
 
 TEST_F(TutorialScenarioTest, AFreshPlayerIsLedThroughBothButtonsOnceAndNeverAgain) {
