@@ -13,6 +13,7 @@
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
 #include "game/economy/SkillManager.h"
+#include "game/economy/SkinManager.h"
 #include "game/platform/AdController.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/ui/UIManager.h"
@@ -45,6 +46,8 @@ void FirstSetup::RunStartupSequence() {
     if (LevelManager* levels = LevelManager::Instance()) levels->Initialize();
     // 7. The skill: its energy rules, the free first bar, the clone pool.
     if (SkillManager* skill = SkillManager::Instance()) skill->Initialize();
+    // 8. Skins: owned and worn ones from the store, reconciled with the tables; the ball dressed.
+    SkinManager::Instance().Initialize();
     // 9. The shop's daily diamond videos: today's count and cool-down.
     CoinAdsManager::Instance().Initialize();
     // 10. The long aiming line: its first free use, and a grant left from the last run.

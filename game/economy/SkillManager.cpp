@@ -10,6 +10,7 @@
 #include "game/core/Game.h"
 #include "game/core/LevelManager.h"
 #include "game/economy/ClonePlayer.h"
+#include "game/economy/SkinManager.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/CommonFunction.h"
 
@@ -235,16 +236,7 @@ void SkillManager::DoSkill_1_step(const engine::Vector3& force) {
     if (cp) cp->AddForce({x, force.y, z});
 }
 
-std::string SkillManager::CurrentBallSkinName() const {
-    // (The skin manager's worn ball skin, once skins join the game; until then the object the
-    // player ball wears says which skin it is.)
-    const ControlPlayer* player = _controlPlayer.Get();
-    const engine::SceneObject* skin = player ? player->GetObject().Find("SKin") : nullptr;
-    if (!skin) return {};
-    for (std::size_t i = 0; i < skin->ChildCount(); ++i)
-        if (const engine::SceneObject* c = skin->Child(i); c && !c->IsDestroyRequested()) return c->Name();
-    return {};
-}
+std::string SkillManager::CurrentBallSkinName() const { return SkinManager::Instance().WornSourceName(ESkinType::Ball); }
 
 void SkillManager::DressClone(engine::SceneObject& clone) {
     const ClonePlayer* cp = clone.GetComponent<ClonePlayer>();
@@ -257,10 +249,7 @@ void SkillManager::DressClone(engine::SceneObject& clone) {
     for (std::size_t i = 0; i < root->ChildCount(); ++i)
         if (const engine::SceneObject* c = root->Child(i); c && !c->IsDestroyRequested()) ++live, worn = c;
     if (live == 1 && worn->Name() == name) return;
-    engine::Scene& scene = GetEngine().GetScene();
-    for (std::size_t i = 0; i < root->ChildCount(); ++i)
-        if (engine::SceneObject* c = root->Child(i); c && !c->IsDestroyRequested()) scene.Destroy(c);
-    GetEngine().Instantiate(fmt::format(fmt::runtime(kSkinPathFormat), name), root);
+    SkinManager::Instance().ClearSkinObjAndInstantiateNew(root, name);
 }
 
 void SkillManager::KillSkillObj(engine::SceneObject* obj) {

@@ -49,7 +49,6 @@ public:
     static constexpr float kCloneInterval = 0.1f;  // game seconds from one ball of a volley to the next
     static constexpr float kSpread = 10.0f;        // force units either side, on x and on z
     static constexpr int kMaxVolleyBalls = 50;     // balls of one volley at most, the player's included
-    static constexpr std::string_view kSkinPathFormat = "Prefabs/Skin/{0}";
 
     // The clone ball template: a prefab path ("Prefabs/ClonePlayer"), set in the scene.
     std::string ClonePlayerObj;
@@ -108,8 +107,8 @@ private:
     engine::Routine Volley(engine::Vector3 force, int clones);
     void DoSkill_1_step(const engine::Vector3& force);
     void DressClone(engine::SceneObject& clone);
-    // The name of the ball skin object the player ball wears (the first live child of its
-    // "SKin"), which is also the skin's resource name under Prefabs/Skin.
+    // The resource name (under Prefabs/Skin) of the ball skin the player wears, from the skin
+    // manager.
     std::string CurrentBallSkinName() const;
     // Puts the player ball back on "Player", dynamic; runs the stored shot when `launch`.
     void EndVolley(bool launch);

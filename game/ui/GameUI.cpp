@@ -11,12 +11,14 @@
 #include "game/economy/PlayerData.h"
 #include "game/economy/ResetCountManager.h"
 #include "game/economy/SkillManager.h"
+#include "game/economy/SkinManager.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/IncentivizedReward.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/GameUI_ProgressObj.h"
+#include "game/ui/UIManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +35,8 @@ struct GameUIShared {
 
 GameUIShared& Shared() { return engine::Engine::Current()->GetSingletons().Get<GameUIShared>(); }
 
+// The shop screen the skin button opens.
+constexpr std::string_view kShopUI = "ShopUI";
 // The channel whose players get the game-collection button.
 constexpr std::string_view kMoreGamesChannel = "oppo";
 // Seconds the level progress fill takes to catch up with a hit.
@@ -123,6 +127,7 @@ void GameUI::Init() {
     if (engine::Button* b = Btn_Reset.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Reset);
     if (engine::Button* b = Btn_More.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_More);
     if (engine::Button* b = Btn_Skill.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skill);
+    if (engine::Button* b = Btn_Skin.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skin);
     _skillManager = SkillManager::Instance();
     _levelManager = LevelManager::Instance();
     if (LevelManager* lm = _levelManager.Get()) {
@@ -159,9 +164,11 @@ void GameUI::Open() {
         _addForceHandle = player->OnAddForceEvnt.Subscribe(this, &GameUI::BallAddForce);
     _resetCountHandle = ResetCountManager::Instance().OnResetCountChange.Subscribe(this, &GameUI::SetResetCountTxt);
     _diamondHandle = PlayerData::Instance().OnDiamondChange.Subscribe(this, &GameUI::DiamondChange);
+    _unlockHandle = SkinManager::Instance().UnlockCallback.Subscribe(this, &GameUI::SetSkinCount);
     if (SkillManager* skill = _skillManager.Get())
         _skillEnergyHandle = skill->OnEnergyChange.Subscribe(this, &GameUI::OnSkillEnergyChange);
     _openHandlers = true;
+    SetSkinCount();
     OnSkillEnergyChange();
     SetResetCountTxt();
     if (GameUI_ProgressObj* p = ProgressObj.Get()) p->RefreshProgress();
@@ -178,11 +185,12 @@ void GameUI::UnsubscribeOpenHandlers() {
     if (ControlPlayer* player = _player.Get()) player->OnAddForceEvnt.Unsubscribe(_addForceHandle);
     ResetCountManager::Instance().OnResetCountChange.Unsubscribe(_resetCountHandle);
     PlayerData::Instance().OnDiamondChange.Unsubscribe(_diamondHandle);
+    SkinManager::Instance().UnlockCallback.Unsubscribe(_unlockHandle);
     if (SkillManager* skill = _skillManager.Get()) skill->OnEnergyChange.Unsubscribe(_skillEnergyHandle);
 }
 
-// The shop's skin button with its count and notice, and the vibration switch arrive with their
-// managers; until then their buttons stay hidden. (The skill and aim-line buttons follow the
+// The skin button waits for its shop, the vibration switch for its manager; until then their
+// buttons stay hidden (the skin count and notice are kept all the same). (The skill and aim-line buttons follow the
 // tutorial, see CheckGuide.)
 void GameUI::ShowFeatureButtons() {
     SetActive(Btn_Skin, false);
@@ -234,6 +242,11 @@ void GameUI::BtnEvnt_Line() {
     if (GuideManager::HasInstance()) GuideManager::Instance()->StepTrigger(EGuideTrigger::ClickLine);
     if (LineStateManager* line = _lineStateManager.Get()) line->ClickSeeAD();
     SetActive(Img_LineNewUse, false);
+}
+
+void GameUI::BtnEvnt_Skin() {
+    if (UIManager* ui = UIManager::Instance()) ui->Open(kShopUI);
+    SetActive(Img_SkinNotice, false);
 }
 
 void GameUI::BtnEvnt_More() {
@@ -352,7 +365,24 @@ void GameUI::SetResetCountTxt() {
     if (engine::Text* t = Txt_ResetCount.Get()) t->SetText("");
 }
 
-void GameUI::DiamondChange(int /*num*/) {}
+void GameUI::DiamondChange(int /*num*/) {
+    // The shop itself shows what can be bought.
+    if (UIManager* ui = UIManager::Instance(); ui && ui->IsOpening(kShopUI)) return;
+    const int d = PlayerData::Instance().Diamond();
+    const SkinManager& skins = SkinManager::Instance();
+    for (ESkinType type : {ESkinType::Ball, ESkinType::Tail}) {
+        const int price = skins.GetRandomPrice(type);
+        if (price > 0 && d >= price) {
+            _noticePage = type;
+            SetActive(Img_SkinNotice, true);
+            return;
+        }
+    }
+}
+
+void GameUI::SetSkinCount() {
+    if (engine::Text* t = Txt_SkinCount.Get()) t->SetText(SkinManager::Instance().GetAllUnlockNumString());
+}
 
 void GameUI::OnAvailableChange() { SetLineBtnState(); }
 
@@ -422,6 +452,11 @@ void GameUI::RegisterTraceFields() {
         j["lineTimer"] = IsShown(ui->Gobj_Counting) && ui->Txt_LineTimer ? nlohmann::json(ui->Txt_LineTimer->GetText())
                                                                          : nlohmann::json();
         j["lineNew"] = IsShown(ui->Img_LineNewUse);
+        // The skin button's count and notice as set (the button itself may be hidden).
+        j["skinCount"] = ui->Txt_SkinCount ? ui->Txt_SkinCount->GetText() : "";
+        j["skinNotice"] = ui->Img_SkinNotice && ui->Img_SkinNotice->GetObject().ActiveSelf()
+                              ? nlohmann::json(ui->_noticePage == ESkinType::Tail ? "tail" : "ball")
+                              : nlohmann::json();
         return j;
     });
 }

@@ -9,9 +9,10 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose managers have not joined the game yet (skins, vibration) are hidden: a button
-// the player can press does what it says. Their handlers come with their managers; see
-// ShowFeatureButtons. The skill and aim-line buttons appear as the tutorial introduces them
+// Buttons whose screens or managers have not joined the game yet (the skin button, whose shop
+// is still to come, and vibration) are hidden: a button the player can press does what it
+// says; see ShowFeatureButtons. The skin count and the affordable-skin notice on the skin
+// button are kept up to date all the same, so the button shows them the day it appears. The skill and aim-line buttons appear as the tutorial introduces them
 // (CheckGuide).
 //
 // Sections: widgets · screen · buttons · level events · per frame · trace.
@@ -25,9 +26,11 @@
 #include "engine/ui/Text.h"
 #include "game/core/ELevelState.h"
 #include "game/core/LevelID.h"
+#include "game/platform/ESkinType.h"
 #include "game/ui/UIBase.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 class ControlPlayer;
@@ -82,6 +85,8 @@ public:
     // video that fills an empty one; the aim line asks its allowance.
     void BtnEvnt_Skill();
     void BtnEvnt_Line();
+    // Opens the shop on the page the notice chose and hides the notice.
+    void BtnEvnt_Skin();
 
     // --- tutorial --------------------------------------------------------------------------
     // A step begins: step 0 shows the skill button, step 2 the aim-line button.
@@ -101,8 +106,13 @@ public:
     void SetResetCountTxt();
     // The skill bar: its fill, the full mark and the button's shake.
     void OnSkillEnergyChange();
-    // The skin notice: nothing to show until the skins join the game.
+    // The skin notice: shown once the wallet holds the price of the shop's random ball skin (else
+    // tail skin); the shop's start page follows. A shown notice stays until the skin button.
     void DiamondChange(int num);
+    // The skin count: unlocked skins of both types over all of them.
+    void SetSkinCount();
+    // The shop page the notice chose (ball or tail); nothing until it was shown.
+    std::optional<ESkinType> NoticeShopPage() const { return _noticePage; }
     // The line button's face: its icon, or the countdown while the long line is granted; the
     // not-yet-tried mark while the free use is left.
     void OnAvailableChange();
@@ -126,7 +136,8 @@ private:
     engine::EventHandle _lineHandle;
     // Added by Open(), removed by Close().
     engine::EventHandle _addForceHandle, _diamondHandle, _resetCountHandle;
-    engine::EventHandle _skillEnergyHandle;
+    engine::EventHandle _skillEnergyHandle, _unlockHandle;
+    std::optional<ESkinType> _noticePage;
     engine::ObjectRef<SkillManager> _skillManager;
     bool _openHandlers = false;
     int _lastRating = -1;

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/ui/DiamondUI.h"
 #include "game/ui/GameOverUI.h"
+#include "game/ui/GetAwardUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/GameUI_CompleteTxtAnim.h"
 #include "game/ui/GameUI_LuckyBoxProgress.h"
@@ -156,6 +157,7 @@ void RegisterUITypes(engine::Engine& engine) {
     check(r.Register<KeyBagUI>("KeyBagUI"));
     check(r.Register<MenuUI>("MenuUI"));
     check(r.Register<GameOverUI>("GameOverUI"));
+    check(r.Register<GetAwardUI>("GetAwardUI"));
     check(r.Register<GameWinUI>("GameWinUI"));
     check(r.Register<SkipUI>("SkipUI"));
     check(r.Register<GameUI>("GameUI", [](GameUI& c, engine::PrefabFields& f) {

@@ -188,19 +188,17 @@ TEST_F(SkinObjects, ChestHasALidHingedAtTheBack) {
         EXPECT_TRUE(engine->GetResources().Locate(std::string("Image/Icon/") + icon, {".png"})) << icon;
 }
 
-// The player's inline skin objects are the default skins themselves.
-TEST(SkinAssets, PlayerWearsTheDefaultSkins) {
-    auto load = [](const std::string& rel) {
-        std::ifstream in(kAssets / rel);
-        return nlohmann::json::parse(in);
-    };
-    const auto player = load("Prefabs/Player.json");
+// The player carries no skin of its own: the skin manager puts the worn ones on at start-up,
+// so a skin baked into the prefab would be worn twice.
+TEST(SkinAssets, PlayerLeavesItsSkinParentsEmpty) {
+    std::ifstream in(kAssets / "Prefabs/Player.json");
+    const auto player = nlohmann::json::parse(in);
     std::map<std::string, nlohmann::json> children;
     for (const auto& c : player["children"]) children[c["name"].get<std::string>()] = c;
-    ASSERT_EQ(children["SKin"]["children"].size(), 1u);
-    EXPECT_EQ(children["SKin"]["children"][0], load("Prefabs/Skin/ball_01.json"));
-    ASSERT_EQ(children["NormalTail"]["children"].size(), 1u);
-    EXPECT_EQ(children["NormalTail"]["children"][0], load("Prefabs/Skin/tail_01.json"));
+    ASSERT_TRUE(children.contains("SKin"));
+    ASSERT_TRUE(children.contains("NormalTail"));
+    EXPECT_FALSE(children["SKin"].contains("children"));
+    EXPECT_FALSE(children["NormalTail"].contains("children"));
     EXPECT_FALSE(children["NormalTail"].contains("components")) << "a worn tail replaces the default, not joins it";
 }
 
