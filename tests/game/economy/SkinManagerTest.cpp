@@ -82,6 +82,13 @@ TEST_F(SkinManagerTest, WearingAnotherSkinChangesTheBallOnlyAtTheRefresh) {
     EXPECT_EQ(Worn("NormalTail"), std::vector<std::string>{"tail_03"});
     // Ball 3 (the football) rolls by itself; ball 1 does not.
     EXPECT_TRUE(Ball().GetObject().Find("SKin")->GetComponent<RollTheBall>()->AutoRotate);
+    // A clone ball of the skill is dressed the same, replacing what it wore.
+    engine::SceneObject* clone = Scene().CreateObject("CloneSkinRoot");
+    Skins().ClearSkinObjAndInstantiateNew(clone, "ball_07");
+    Skins().RefreshSkillBall(clone);
+    RunFrames(1);
+    ASSERT_EQ(clone->ChildCount(), 1u);
+    EXPECT_EQ(clone->Child(0)->Name(), "ball_03");
 }
 
 TEST(SkinPriceTest, TheRandomUnlockCostsAHundredPerOwnedSkinPlusTwoHundred) {
