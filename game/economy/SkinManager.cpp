@@ -125,6 +125,8 @@ void SkinManager::Initialize() {
 }
 
 void SkinManager::InitData() {
+    _defaultBall = FindDefaultId(ESkinType::Ball);
+    _defaultTail = FindDefaultId(ESkinType::Tail);
     for (ESkinType type : {ESkinType::Ball, ESkinType::Tail}) {
         const auto table = Table(type);
         const bool ball = type == ESkinType::Ball;
@@ -135,8 +137,10 @@ void SkinManager::InitData() {
     InitADSkinData();
 }
 
-// The table's default, or its first record when the default is not in it.
-std::uint32_t SkinManager::DefaultId(ESkinType type) const {
+std::uint32_t SkinManager::DefaultId(ESkinType type) const { return type == ESkinType::Ball ? _defaultBall : _defaultTail; }
+
+// The table's default, or its first record when the default is not in it (said once per load).
+std::uint32_t SkinManager::FindDefaultId(ESkinType type) {
     const GameParams* p = ConfigManger::Instance().GameParam();
     const std::uint32_t wanted = p ? (type == ESkinType::Ball ? p->DefaultBallSkin : p->DefaultTailSkin) : 0;
     const auto table = Table(type);
@@ -254,14 +258,18 @@ bool SkinManager::GetBoxSkin(ESkinType& type, const SkinDataBase*& record) const
 
 // --- objects and icons --------------------------------------------------------------------
 
-std::string SkinManager::WornSourceName(ESkinType type) const {
-    const std::uint32_t id = GetCurSkinID(type);
-    const SkinDataBase* worn = FindRecord(type, id);
-    if (worn && HasSkinObj(worn->SourceName)) return worn->SourceName;
+const SkinDataBase* SkinManager::ShownRecord(ESkinType type) const {
+    const SkinDataBase* worn = FindRecord(type, GetCurSkinID(type));
+    if (worn && HasSkinObj(worn->SourceName)) return worn;
     // The worn skin cannot be shown: the default look (reported at start-up).
     const SkinDataBase* def = FindRecord(type, DefaultId(type));
-    if (def && HasSkinObj(def->SourceName)) return def->SourceName;
-    return {};
+    if (def && HasSkinObj(def->SourceName)) return def;
+    return nullptr;
+}
+
+std::string SkinManager::WornSourceName(ESkinType type) const {
+    const SkinDataBase* shown = ShownRecord(type);
+    return shown ? shown->SourceName : std::string();
 }
 
 void SkinManager::RefreshSkinObj() {
@@ -271,7 +279,8 @@ void SkinManager::RefreshSkinObj() {
         ClearSkinObjAndInstantiateNew(_ballParent.Get(), ball);
         if (engine::SceneObject* parent = _ballParent.Get())
             if (RollTheBall* roll = parent->GetComponent<RollTheBall>()) {
-                const auto* rec = static_cast<const BallSkin*>(FindRecord(ESkinType::Ball, GetCurSkinID(ESkinType::Ball)));
+                // The look shown decides how it rolls (the default's, when it stands in).
+                const auto* rec = static_cast<const BallSkin*>(ShownRecord(ESkinType::Ball));
                 roll->AutoRotate = rec ? rec->IsFreeRoll : true;
             }
     }

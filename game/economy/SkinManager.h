@@ -142,8 +142,13 @@ private:
     void CheckTables();
     void RegisterTraceField();
     std::uint32_t DefaultId(ESkinType type) const;
+    static std::uint32_t FindDefaultId(ESkinType type);
+    // The record whose look the worn skin of that type shows (the default's when the worn one's
+    // object is missing); null when neither can be shown.
+    const SkinDataBase* ShownRecord(ESkinType type) const;
 
     SingleSkinMgr _ballSkin, _tailSkin;
+    std::uint32_t _defaultBall = 0, _defaultTail = 0;
     engine::ObjectRef<engine::SceneObject> _ballParent, _tailParent;
     std::string _curBallName, _curTailName;
     std::vector<const SkinDataBase*> boxBallskins, boxTailskins;

@@ -232,6 +232,26 @@ TEST_F(SkinManagerTest, ASkinWithoutItsObjectOrIconIsReportedAndShowsTheDefaultL
     EXPECT_EQ(Levels().LevelState(), ELevelState::Playing);
 }
 
+TEST_F(SkinManagerTest, ADefaultSkinMissingFromItsTableGivesWayToTheFirstRecordOnce) {
+    std::ifstream in(std::filesystem::path(SLINGFALL_SOURCE_DIR) / "data/tables/GameParams.csv");
+    std::stringstream csv;
+    csv << in.rdbuf();
+    std::string text = csv.str();
+    const std::string from = ",60,1,50,";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), ",60,999,50,");
+    auto table = TableBuilder::Build("GameParams", text, "GameParams.csv");
+    ASSERT_TRUE(table) << table.Error();
+    const auto& bytes = table.Value().bytes;
+    Overlay("Config/GameParams.bytes", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    Boot();
+    RunFrames(1);
+    EXPECT_EQ(CountLines(engine::LogLevel::Error, "default ball skin 999"), 1) << Lines();
+    EXPECT_EQ(Skins().Manager(ESkinType::Ball).HasGotSkins, Ids{1});
+    EXPECT_EQ(Skins().GetCurSkinID(ESkinType::Ball), 1u);
+    EXPECT_EQ(Worn("SKin"), std::vector<std::string>{"ball_01"});
+}
+
 // --- the award popup ------------------------------------------------------------------------
 
 TEST_F(SkinManagerTest, TheAwardPopupShowsASkinOrDiamondsAndRunsItsCallbackOnce) {
