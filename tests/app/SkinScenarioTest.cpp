@@ -2,10 +2,14 @@
 // tables no longer have is dropped and the default worn, and the HUD counts what is owned.
 
 #include "tests/support/RunProcess.h"
+#include "tools/tables/TableBuilder.h"
 #include "tests/support/ScenarioTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
 
 using testing_support::ReadJsonLines;
 
@@ -57,6 +61,35 @@ TEST_F(SkinScenarioTest, TheHudCountsTheOwnedSkins) {
     EXPECT_EQ(hud["skinCount"], "4/40");
     // 350 diamonds buy a random ball (300) but not a random tail (500).
     EXPECT_EQ(hud["skinNotice"], "ball");
+}
+
+// The ball skin table names a model and an icon that are not there for the worn skin: one error
+// line naming it, and the game plays on with the ball in the default look.
+TEST_F(SkinScenarioTest, AWornSkinWhoseModelIsMissingIsReportedAndTheBallKeepsTheDefaultLook) {
+    std::ifstream in(std::filesystem::path(SLINGFALL_SOURCE_DIR) / "data/tables/BallSkin.csv");
+    std::stringstream csv;
+    csv << in.rdbuf();
+    std::string text = csv.str();
+    const std::string from = "6,icon_ball_06,ball_06,";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "6,icon_ball_06,ball_lost,");
+    auto table = TableBuilder::Build("BallSkin", text, "BallSkin.csv");
+    ASSERT_TRUE(table) << table.Error();
+    const auto& bytes = table.Value().bytes;
+    Write("overlay/Config/BallSkin.bytes", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string script = Write("s.jsonl", "{\"frame\": 3, \"pointer\": \"down\", \"x\": 540, \"y\": 1000}\n"
+                                                "{\"frame\": 4, \"pointer\": \"up\", \"x\": 540, \"y\": 1000}\n");
+    auto r = Run("--frames 10 --assets-overlay " + Path("overlay") + " --script " + script +
+                 " --prefs-set BALL_SKIN_KEY=int:6 --prefs-set GOT_BALL_SKIN_KEY=string:1,6,");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::size_t lines = 0;
+    for (std::size_t at = r.err.find("ball skin 6 "); at != std::string::npos; at = r.err.find("ball skin 6 ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << r.err;
+    EXPECT_NE(r.err.find("\"ball_lost\""), std::string::npos) << r.err;
+    const auto last = ReadJsonLines(Path("trace.jsonl")).back();
+    EXPECT_EQ(last["skins"]["ball"], 6) << "still owned and worn";
+    EXPECT_EQ(last["skins"]["ballObj"], "ball_01");
+    EXPECT_EQ(last["state"], "Playing");
 }
 
 }  // namespace
