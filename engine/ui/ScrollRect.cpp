@@ -101,8 +101,9 @@ Vector2 ScrollRect::MoveContent(Vector2 delta) {
         float lo, hi, now;
         Range(view, content, axis, lo, hi, now);
         const float wanted = now + delta[axis];
-        // Already past an edge (elastic), it may come back in but go no further out.
-        const float got = math::Clamp(wanted, std::min(lo, now), std::max(hi, now));
+        // Elastic and already past an edge: it may come back in but go no further out.
+        const bool elastic = _movement == ScrollMovement::Elastic;
+        const float got = math::Clamp(wanted, elastic ? std::min(lo, now) : lo, elastic ? std::max(hi, now) : hi);
         refused[axis] = wanted - got;
         edge[axis] = got;
     }

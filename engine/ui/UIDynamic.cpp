@@ -107,11 +107,11 @@ float UIDynamic::ViewSize() const {
 
 void UIDynamic::SetUpdateContentSize() {
     RectTransform* ct = _content.Get();
-    const int lines = (_dataCount + _maxPerLine - 1) / _maxPerLine;
+    const long long lines = (static_cast<long long>(_dataCount) + _maxPerLine - 1) / _maxPerLine;
     const bool vertical = _arrangement == Arrangement::Vertical;
     const float cell = vertical ? _cellHeight : _cellWidth;
     const float space = vertical ? _hegithSpace : _widthSpace;
-    const float size = static_cast<float>(lines) * cell + static_cast<float>(std::max(lines - 1, 0)) * space;
+    const float size = static_cast<float>(lines) * cell + static_cast<float>(std::max(lines - 1, 0LL)) * space;
     // The size the anchors give is the parent's share; SizeDelta adds the rest.
     float anchorShare = 0;
     if (const RectTransform* parent = ct->ParentRect()) {
@@ -144,7 +144,10 @@ int UIDynamic::GetCurScrollPerLineIndex() const {
     float along;
     if (_arrangement == Arrangement::Vertical) along = std::clamp(pos.y, 0.0f, _maxAnchorPos);
     else along = std::fabs(std::clamp(pos.x, _maxAnchorPos, 0.0f));
-    return static_cast<int>(along / Pitch());
+    // A float beyond int's range does not convert: the first line is capped at the last one.
+    const float line = std::floor(along / Pitch());
+    const long long lines = (static_cast<long long>(_dataCount) + _maxPerLine - 1) / _maxPerLine;
+    return static_cast<int>(std::clamp<long long>(line < 2e9f ? static_cast<long long>(line) : lines, 0, std::max(lines - 1, 0LL)));
 }
 
 // --- the window -----------------------------------------------------------------------------
@@ -188,6 +191,7 @@ void UIDynamic::UpdateWindow(int firstLine, bool refreshKept) {
     const long long to = std::min(static_cast<long long>(_viewCount + firstLine) * _maxPerLine,
                                   static_cast<long long>(_dataCount));
     for (std::size_t i = _listItem.size(); i-- > 0;) {
+        if (i >= _listItem.size()) continue;  // a CollectItem callback rebuilt the list
         UIDynamicItem* cell = _listItem[i].Get();
         if (!cell) {
             _listItem.erase(_listItem.begin() + static_cast<std::ptrdiff_t>(i));  // destroyed by someone else

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -413,6 +414,18 @@ TEST_F(UIDynamicTest, SettersRefuseValuesTheListCannotLayOut) {
     list->Init(-4);
     EXPECT_EQ(list->DataCount(), 0) << "a negative count is none";
     ExpectWindow(kGrid, "negative count");
+    // More records than a float can place exactly: still only the window, each record real.
+    const int huge = std::numeric_limits<int>::max();
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+        list->Init(huge);
+        scroll->SetNormalizedPosition({0, t});
+        EXPECT_LE(content->GetObject().ChildCount(), 15u);
+        for (const auto& ref : list->ListItem()) {
+            EXPECT_GE(ref.Get()->DataIndex, 0);
+            EXPECT_LT(ref.Get()->DataIndex, huge);
+        }
+        EXPECT_FALSE(list->ListItem().empty());
+    }
 }
 
 }  // namespace
