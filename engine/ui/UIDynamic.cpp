@@ -208,7 +208,7 @@ void UIDynamic::UpdateWindow(int firstLine, bool refreshKept) {
             }
             continue;
         }
-        if (!CreateItem(index)) return;  // the template failed: said already
+        if (_templateFailed || !CreateItem(index)) return;  // the template failed: said already
     }
 }
 
@@ -232,7 +232,10 @@ UIDynamicItem* UIDynamic::CreateItem(int dataIndex) {
         RectTransform* ct = _content.Get();
         auto built = _goItemPrefab->Instantiate(GetScene(), &ct->GetObject());
         if (!built) {
-            GetEngine().GetLog().Error("UIDynamic on '{}': the cell template failed: {}", GetObject().Path(), built.Error());
+            // The same template fails the same way every time: said once, the list stays as it is.
+            _templateFailed = true;
+            GetEngine().GetLog().Error("UIDynamic on '{}': the cell template failed: {}; no more cells are made",
+                                       GetObject().Path(), built.Error());
             return nullptr;
         }
         SceneObject* o = built.Value();

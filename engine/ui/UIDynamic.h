@@ -86,7 +86,10 @@ public:
     RectTransform* Content() const { return _content.Get(); }
     void SetContent(RectTransform* c) { _content = c; }
     const std::shared_ptr<const Prefab>& ItemPrefab() const { return _goItemPrefab; }
-    void SetItemPrefab(std::shared_ptr<const Prefab> prefab) { _goItemPrefab = std::move(prefab); }
+    void SetItemPrefab(std::shared_ptr<const Prefab> prefab) {
+        _goItemPrefab = std::move(prefab);
+        _templateFailed = false;
+    }
 
     // --- the list ---------------------------------------------------------------------------
     // Shows `dataCount` records (negative counts as 0). The first call starts at the top; a
@@ -143,6 +146,7 @@ private:
     std::string _goItemPrefabPath;  // as the layout named it, for error lines
     std::string _layoutSource;      // the layout file, for error lines; empty when built in code
     std::string _layoutError;       // a refused layout value: the list stays empty
+    bool _templateFailed = false;   // instantiating the template failed once
 
     float _maxAnchorPos = 0;
     int _dataCount = 0;

@@ -249,7 +249,13 @@ TEST_F(UIDynamicTest, AFlingCoastsThenSpringsBackFromTheEnds) {
 }
 
 TEST_F(UIDynamicTest, TheWheelScrollsTheListUnderThePointer) {
-    Build(kGrid);
+  const ListShape shapes[] = {kGrid, {"sideways: the ordinary wheel scrolls it", UIDynamic::Arrangement::Horizontal, 2, 31, 5}};
+  for (const ListShape& s : shapes) {
+    SCOPED_TRACE(s.what);
+    engine = std::make_unique<engine::Engine>();
+    engine->GetLog().SetSink({});
+    shown.clear();
+    Build(s);
     auto& input = engine->GetInput();
     input.QueueWheel({0, -1}, {400, 500});  // towards the user: further down the list
     RunFrames(1);
@@ -264,11 +270,12 @@ TEST_F(UIDynamicTest, TheWheelScrollsTheListUnderThePointer) {
         input.QueueWheel({0, -1}, {400, 500});
         RunFrames(1);
     }
-    EXPECT_FLOAT_EQ(Along(), list->MaxAnchorPos()) << "never past the end";
-    ExpectWindow(kGrid, "wheeled to the end");
+    EXPECT_FLOAT_EQ(Along(), std::fabs(list->MaxAnchorPos())) << "never past the end";
+    ExpectWindow(s, "wheeled to the end");
     input.QueueWheel({0, std::nanf("")}, {400, 500});
     RunFrames(1);
-    EXPECT_FLOAT_EQ(Along(), list->MaxAnchorPos()) << "a broken turn is dropped";
+    EXPECT_FLOAT_EQ(Along(), std::fabs(list->MaxAnchorPos())) << "a broken turn is dropped";
+  }
 }
 
 TEST_F(UIDynamicTest, ScrollingAnItemIntoSightLandsOnIt) {
@@ -331,6 +338,7 @@ TEST_F(UIDynamicTest, LayoutsThatCannotWorkSayWhereAndLeaveTheListEmpty) {
     testing_support::TempDir assets;
     std::filesystem::create_directories(assets.Path() / "UI");
     std::ofstream(assets.Path() / "UI" / "Cell.json") << kCellJson;
+    std::ofstream(assets.Path() / "UI" / "BadCell.json") << R"({"name": "Cell", "components": [{"type": "Nope"}]})";
     engine::EngineOptions options;
     options.assetRoot = assets.Path();
     engine = std::make_unique<engine::Engine>(options);
@@ -363,6 +371,8 @@ TEST_F(UIDynamicTest, LayoutsThatCannotWorkSayWhereAndLeaveTheListEmpty) {
         {"no content", R"("scrollRect": "Page", "goItemPrefab": "UI/Cell")",
          {"动态容器UIDynamic:content == null", "UI/TestShop: UIDynamic on 'Shop/Page': \"content\" names no RectTransform"}},
         {"no scroll rect", R"("content": "Page/Content", "goItemPrefab": "UI/Cell")", {"动态容器UIDynamic:ScrollRect == null"}},
+        {"a template that does not build", R"("scrollRect": "Page", "content": "Page/Content", "goItemPrefab": "UI/BadCell")",
+         {"UIDynamic on 'Shop/Page': the cell template failed: ", "UI/BadCell.json: /components/0/type: unknown component type 'Nope'"}},
         {"cell width 0", R"("cellWidth": 0, )" + refs, {"UI/TestShop: /children/0/components/2/cellWidth: expected a width above 0"}},
         {"negative cell height", R"("cellHeight": -5, )" + refs, {"/components/2/cellHeight: expected a height above 0"}},
         {"spacing eating the cell", R"("widthSpace": -200, )" + refs, {"/components/2/widthSpace"}},
@@ -391,6 +401,7 @@ TEST_F(UIDynamicTest, LayoutsThatCannotWorkSayWhereAndLeaveTheListEmpty) {
             EXPECT_EQ(dyn->IsExistDataByDataIndex(19)->GetObject().Name(), "00019");
         } else {
             for (const std::string& s : c.said) EXPECT_TRUE(engine->GetLog().Contains(s, engine::LogLevel::Error)) << s;
+            EXPECT_LE(engine->GetLog().Count(engine::LogLevel::Error), 3u) << "said once, not at every move";
             EXPECT_TRUE(dyn->ListItem().empty());
             EXPECT_EQ(ct->ChildCount(), 0u) << "no cell made";
         }
