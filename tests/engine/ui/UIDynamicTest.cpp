@@ -232,20 +232,33 @@ TEST_F(UIDynamicTest, AFlingCoastsThenSpringsBackFromTheEnds) {
     EXPECT_EQ(scroll->Overshoot(), Vector2(0, 0));
     ExpectWindow(kGrid, "rested on the end");
 
-    // Pulled past the start and held: a rubber band, then back to the start once let go.
-    scroll->SetNormalizedPosition({0, 1});
-    input.QueuePointer(PointerAction::Down, {400, 500});
-    RunFrames(1);
-    for (int i = 1; i <= 10; ++i) {
-        input.QueuePointer(PointerAction::Move, {400, 500 - 40.0f * static_cast<float>(i)});
+}
+
+TEST_F(UIDynamicTest, PulledPastTheStartItGivesLikeARubberBandAndSpringsBack) {
+    const ListShape shapes[] = {kGrid, {"sideways", UIDynamic::Arrangement::Horizontal, 2, 31, 5}};
+    for (const ListShape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        engine = std::make_unique<engine::Engine>();
+        engine->GetLog().SetSink({});
+        shown.clear();
+        Build(s);
+        auto& input = engine->GetInput();
+        // Down the screen for a vertical list, to the right for a sideways one: towards the start.
+        const Vector2 pull = s.arrangement == UIDynamic::Arrangement::Vertical ? Vector2{0, -40} : Vector2{40, 0};
+        input.QueuePointer(PointerAction::Down, {300, 600});
         RunFrames(1);
+        for (int i = 1; i <= 10; ++i) {
+            input.QueuePointer(PointerAction::Move, Vector2{300, 600} + pull * static_cast<float>(i));
+            RunFrames(1);
+        }
+        EXPECT_LT(Along(), -20.0f) << "follows the pull a little";
+        EXPECT_GT(Along(), -400.0f) << "less than the finger went";
+        ExpectWindow(s, "pulled past the start");
+        input.QueuePointer(PointerAction::Up, Vector2{300, 600} + pull * 10.0f);
+        RunSeconds(1);
+        EXPECT_NEAR(Along(), 0.0f, 1e-3f);
+        EXPECT_EQ(scroll->Velocity(), Vector2(0, 0));
     }
-    EXPECT_LT(Along(), -20.0f) << "follows the pull a little";
-    EXPECT_GT(Along(), -400.0f) << "less than the finger went";
-    ExpectWindow(kGrid, "pulled past the start");
-    input.QueuePointer(PointerAction::Up, {400, 100});
-    RunSeconds(1);
-    EXPECT_NEAR(Along(), 0.0f, 1e-3f);
 }
 
 TEST_F(UIDynamicTest, TheWheelScrollsTheListUnderThePointer) {
