@@ -27,6 +27,15 @@ bool QueueSdlInput(const SDL_Event& e, Input& in, const SdlPointerScale& s) {
             if (!(e.motion.state & SDL_BUTTON_LMASK) || e.motion.which == SDL_TOUCH_MOUSEID) return false;
             in.QueuePointer(PointerAction::Move, mouseAt(e.motion.x, e.motion.y));
             return true;
+        case SDL_MOUSEWHEEL: {
+            // Touch screens scroll by dragging; a wheel event from one would scroll twice.
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            // preciseX/Y keep a trackpad's fractions; "flipped" (natural scrolling) reports the
+            // fingers' direction, which we turn back into the wheel's.
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            in.QueueWheel({e.wheel.preciseX * flip, e.wheel.preciseY * flip}, mouseAt(e.wheel.mouseX, e.wheel.mouseY));
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

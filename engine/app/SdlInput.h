@@ -18,7 +18,7 @@ struct SdlPointerScale {
     float drawableWidth = 1, drawableHeight = 1;     // pixels
 };
 
-// Queues `e` into `input` when it is a pointer or back-key event; answers whether it was one.
+// Queues `e` into `input` when it is a pointer, wheel or back-key event; answers whether it was one.
 bool QueueSdlInput(const SDL_Event& e, Input& input, const SdlPointerScale& scale);
 
 }  // namespace engine

@@ -11,6 +11,16 @@ void Input::BeginFrame() {
     _down = _up = false;
     _back = _backQueued;
     _backQueued = false;
+    _wheelDelta = {0, 0};
+    for (const WheelTurn& w : _wheelQueue) {
+        // A NaN or an endless turn from a broken driver would carry into every scroll view.
+        if (!math::IsFinite(w.delta.x) || !math::IsFinite(w.delta.y) || !math::IsFinite(w.position.x) ||
+            !math::IsFinite(w.position.y))
+            continue;
+        _wheelDelta += w.delta;
+        _wheelPosition = w.position;
+    }
+    _wheelQueue.clear();
     for (const PointerEvent& e : _queue) {
         if (!math::IsFinite(e.position.x) || !math::IsFinite(e.position.y)) continue;
         const bool tracked = _tracked && *_tracked == e.pointer;

@@ -45,6 +45,9 @@ public:
         _queue.push_back({action, position, pointer});
     }
     void QueueBack() { _backQueued = true; }
+    // A mouse wheel turn at `position` (pixels, bottom-left origin): notches, x to the right,
+    // y away from the user (the content above comes into view). Trackpads give fractions.
+    void QueueWheel(Vector2 delta, Vector2 position) { _wheelQueue.push_back({delta, position}); }
     void SetScreenSize(int width, int height);
     Vector2 FromTopLeft(float x, float y) const { return {x, static_cast<float>(_height) - y}; }
 
@@ -61,6 +64,11 @@ public:
     int TouchCount() const { return _held ? 1 : 0; }
     // The pointer followed as the first touch; nothing while none is down.
     std::optional<PointerId> TrackedPointer() const { return _tracked; }
+    // Wheel notches turned during this frame (summed) and where the pointer was at the last
+    // turn; (0, 0) in a frame without one. Not part of the pointer events: a turn neither
+    // presses nor moves the first touch.
+    Vector2 WheelDelta() const { return _wheelDelta; }
+    Vector2 WheelPosition() const { return _wheelPosition; }
     // The back key (Escape on desktop) was pressed this frame.
     bool BackPressed() const { return _back; }
     // The events applied at the start of this frame, in the order they were queued (a
@@ -73,6 +81,12 @@ public:
 private:
     std::vector<PointerEvent> _queue;
     std::vector<PointerEvent> _applied;
+    struct WheelTurn {
+        Vector2 delta, position;
+    };
+    std::vector<WheelTurn> _wheelQueue;
+    Vector2 _wheelDelta{0, 0};
+    Vector2 _wheelPosition{0, 0};
     bool _backQueued = false;
     bool _down = false, _held = false, _up = false, _back = false;
     std::optional<PointerId> _tracked;  // set exactly while _held

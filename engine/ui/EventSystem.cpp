@@ -121,11 +121,21 @@ void EventSystem::Release(Vector2 pos) {
     _dragTarget.Reset();
 }
 
+void EventSystem::Scroll(Vector2 pos, Vector2 wheel) {
+    Graphic* hit = Raycast(pos);
+    Component* c = FindHandler<IScrollHandler>(hit ? &hit->GetObject() : nullptr);
+    if (!c) return;
+    PointerEventData e{pos, pos, {0, 0}};
+    e.scrollDelta = wheel;
+    _scene.Call(*c, "OnScroll", [&](Component& comp) { dynamic_cast<IScrollHandler&>(comp).OnScroll(e); });
+}
+
 void EventSystem::Tick() {
     const Vector2 pos = _input.MousePosition();
     if (_input.GetMouseButtonDown()) Press(pos);
     if (_input.GetMouseButton() && !_input.GetMouseButtonDown()) Move(pos);
     if (_input.GetMouseButtonUp()) Release(pos);
+    if (const Vector2 wheel = _input.WheelDelta(); wheel != Vector2(0, 0)) Scroll(_input.WheelPosition(), wheel);
     _tickPointer = pos;
     _pointerOverUIKnown = false;
 }

@@ -11,6 +11,8 @@
 // - On press: the pointer-down handler, the click handler and the drag handler are looked up
 //   from the hit object upwards. A click is delivered on release over the same click handler,
 //   unless a drag began (moving kDragThreshold pixels with a drag handler under the press).
+// - A mouse wheel turn goes to the scroll handler found from the graphic under the wheel's
+//   position upwards.
 
 #include "engine/math/Math.h"
 #include "engine/scene/ObjectRef.h"
@@ -63,6 +65,7 @@ private:
     void Press(Vector2 pos);
     void Release(Vector2 pos);
     void Move(Vector2 pos);
+    void Scroll(Vector2 pos, Vector2 wheel);
 
     Scene& _scene;
     Input& _input;

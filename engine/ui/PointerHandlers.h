@@ -11,6 +11,7 @@ struct PointerEventData {
     Vector2 position{0, 0};       // pixels, bottom-left origin
     Vector2 pressPosition{0, 0};  // where the press began
     Vector2 delta{0, 0};          // pixels moved since the last event
+    Vector2 scrollDelta{0, 0};    // wheel notches (IScrollHandler): y > 0 away from the user
 };
 
 class IPointerDownHandler {
@@ -35,6 +36,13 @@ public:
     virtual void OnBeginDrag(const PointerEventData& e) = 0;
     virtual void OnDrag(const PointerEventData& e) = 0;
     virtual void OnEndDrag(const PointerEventData& e) = 0;
+};
+
+// A mouse wheel turned over the widget (desktop); found from the hit object upwards.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& e) = 0;
 };
 
 }  // namespace engine

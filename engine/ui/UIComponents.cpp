@@ -1,5 +1,6 @@
 #include "engine/ui/UIComponents.h"
 
+#include "engine/Engine.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -8,6 +9,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIDynamic.h"
+#include "engine/ui/UIDynamicAnim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +224,58 @@ void RegisterUIComponents(ComponentRegistry& r) {
         f.Read("DecelerationRate", rate);
         if (!(rate >= 0 && rate <= 1)) f.Error("DecelerationRate", "expected a number in 0..1");
         else c._decelerationRate = rate;
+        ReadEnum(f, "MovementType", c._movement, {{"Clamped", ScrollMovement::Clamped}, {"Elastic", ScrollMovement::Elastic}});
+        float elasticity = c._elasticity;
+        f.Read("Elasticity", elasticity);
+        if (!(elasticity > 0) || !std::isfinite(elasticity)) f.Error("Elasticity", "expected seconds above 0");
+        else c._elasticity = elasticity;
+        float sensitivity = c._scrollSensitivity;
+        f.Read("ScrollSensitivity", sensitivity);
+        if (!(sensitivity >= 0) || !std::isfinite(sensitivity)) f.Error("ScrollSensitivity", "expected canvas units of 0 or more");
+        else c._scrollSensitivity = sensitivity;
     });
+    (void)r.Register<UIDynamic>("UIDynamic", [](UIDynamic& c, PrefabFields& f) {
+        c._layoutSource = f.Source();
+        // A value the list cannot lay out is said here, once, with its place; the list then
+        // stays empty and the rest of the screen works.
+        const auto refuse = [&](std::string_view field, const std::string& reason) {
+            if (!c._layoutError.empty()) return;
+            c._layoutError = reason;
+            c.GetEngine().GetLog().Error("{}: {}: {}; the list stays empty", f.Source(), f.PathOf(field), reason);
+        };
+        ReadEnum(f, "arrangement", c._arrangement,
+                 {{"Horizontal", UIDynamic::Arrangement::Horizontal}, {"Vertical", UIDynamic::Arrangement::Vertical}});
+        int perLine = c._maxPerLine;
+        f.Read("maxPerLine", perLine);
+        if (perLine < 1) refuse("maxPerLine", "expected at least 1 cell per line");
+        else c._maxPerLine = perLine;
+        float w = c._cellWidth, h = c._cellHeight, ws = c._widthSpace, hs = c._hegithSpace;
+        f.Read("cellWidth", w);
+        f.Read("cellHeight", h);
+        f.Read("widthSpace", ws);
+        f.Read("hegithSpace", hs);
+        if (!(w > 0) || !std::isfinite(w)) refuse("cellWidth", "expected a width above 0");
+        else if (!(h > 0) || !std::isfinite(h)) refuse("cellHeight", "expected a height above 0");
+        else if (!std::isfinite(ws) || !(w + ws > 0)) refuse("widthSpace", "cellWidth plus widthSpace must stay above 0");
+        else if (!std::isfinite(hs) || !(h + hs > 0)) refuse("hegithSpace", "cellHeight plus hegithSpace must stay above 0");
+        else {
+            c._cellWidth = w;
+            c._cellHeight = h;
+            c._widthSpace = ws;
+            c._hegithSpace = hs;
+        }
+        int view = c._viewCount;
+        f.Read("viewCount", view);
+        if (view < 1) refuse("viewCount", "expected at least 1 line kept alive");
+        else c._viewCount = view;
+        f.ReadComponent("scrollRect", c._scrollRect);
+        f.ReadComponent("content", c._content);
+        f.Read("goItemPrefab", c._goItemPrefabPath);
+        if (!c._goItemPrefabPath.empty()) c._goItemPrefab = c.GetEngine().GetResources().LoadPrefab(c._goItemPrefabPath);
+    });
+    (void)r.Register<UIDynamicItem>("UIDynamicItem");
+    (void)r.Register<UIDynamicAnim>("UIDynamicAnim",
+                                    [](UIDynamicAnim& c, PrefabFields& f) { f.ReadComponent("UIDynamicComp", c._list); });
     (void)r.Register<RectMask>("RectMask");
     (void)r.Register<Animator>("Animator", [](Animator& c, PrefabFields& f) {
         f.Read("DefaultState", c._defaultState);

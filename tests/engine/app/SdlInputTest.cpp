@@ -87,9 +87,35 @@ TEST_F(SdlInputTest, TheMouseIsTheTouchInDrawablePixels) {
     EXPECT_FLOAT_EQ(in.MousePosition().y, 320);
 }
 
+SDL_Event Wheel(float x, float y, int mouseX, int mouseY, Uint32 direction = SDL_MOUSEWHEEL_NORMAL, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.x = static_cast<Sint32>(x);
+    e.wheel.y = static_cast<Sint32>(y);
+    e.wheel.preciseX = x;
+    e.wheel.preciseY = y;
+    e.wheel.direction = direction;
+    e.wheel.mouseX = mouseX;
+    e.wheel.mouseY = mouseY;
+    return e;
+}
+
+TEST_F(SdlInputTest, WheelTurnsAreSummedPerFrameWhereThePointerIs) {
+    Frame({Wheel(0, 1, 100, 900), Wheel(0, 0.5f, 110, 900)});
+    EXPECT_FLOAT_EQ(in.WheelDelta().y, 1.5f) << "a trackpad's fractions add up";
+    EXPECT_FLOAT_EQ(in.WheelPosition().x, 220) << "the last turn's place, in drawable pixels";
+    EXPECT_FLOAT_EQ(in.WheelPosition().y, 120);
+    EXPECT_FALSE(in.GetMouseButtonDown()) << "a turn is no press";
+    Frame({Wheel(-1, -2, 10, 10, SDL_MOUSEWHEEL_FLIPPED)});
+    EXPECT_EQ(in.WheelDelta(), engine::Vector2(1, 2)) << "natural scrolling turned back into the wheel's direction";
+    Frame({});
+    EXPECT_EQ(in.WheelDelta(), engine::Vector2(0, 0)) << "one frame only";
+}
+
 TEST_F(SdlInputTest, TouchesEmulatedAsMouseAndOtherEventsAreNotInput) {
     const SDL_Event notInput[] = {Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID),
-                                  Mouse(SDL_MOUSEMOTION, 10, 10, SDL_TOUCH_MOUSEID), [] {
+                                  Mouse(SDL_MOUSEMOTION, 10, 10, SDL_TOUCH_MOUSEID), Wheel(0, 1, 10, 10, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID), [] {
                                       SDL_Event e{};
                                       e.type = SDL_QUIT;
                                       return e;
@@ -97,6 +123,7 @@ TEST_F(SdlInputTest, TouchesEmulatedAsMouseAndOtherEventsAreNotInput) {
     for (const SDL_Event& e : notInput) EXPECT_FALSE(engine::QueueSdlInput(e, in, scale)) << e.type;
     in.BeginFrame();
     EXPECT_FALSE(in.GetMouseButtonDown());
+    EXPECT_EQ(in.WheelDelta(), engine::Vector2(0, 0));
 }
 
 }  // namespace
