@@ -61,6 +61,15 @@ std::string ReadFrameLine(const Json& j, RecordedFrame& f) {
                 }
                 f.input.push_back(p);
             }
+        } else if (key == "wheel") {
+            if (!v.is_array() || v.empty()) return "\"wheel\" must be a list of wheel turns";
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                const Json& e = v[i];
+                if (!e.is_array() || e.size() != 4 || !IsFiniteNumber(e[0]) || !IsFiniteNumber(e[1]) || !IsFiniteNumber(e[2]) ||
+                    !IsFiniteNumber(e[3]))
+                    return fmt::format("\"wheel\" turn {}: expected [dx, dy, x, y], finite numbers", i + 1);
+                f.wheel.push_back({{e[0].get<float>(), e[1].get<float>()}, {e[2].get<float>(), e[3].get<float>()}});
+            }
         } else if (key == "back") {
             if (!(v.is_boolean() && v.get<bool>())) return "\"back\" must be true";
             f.back = true;
@@ -272,6 +281,11 @@ nlohmann::ordered_json RecordingLine(const RecordedFrame& f) {
             input.push_back(std::move(e));
         }
         j["input"] = std::move(input);
+    }
+    if (!f.wheel.empty()) {
+        nlohmann::ordered_json wheel = nlohmann::ordered_json::array();
+        for (const auto& w : f.wheel) wheel.push_back({w.delta.x, w.delta.y, w.position.x, w.position.y});
+        j["wheel"] = std::move(wheel);
     }
     if (f.back) j["back"] = true;
     if (f.screen) j["screen"] = {f.screen->first, f.screen->second};

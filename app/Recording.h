@@ -46,6 +46,7 @@ struct RecordedFrame {
     std::uint64_t frame = 1;
     std::size_t line = 0;  // in the file, from 1
     std::vector<engine::PointerEvent> input;
+    std::vector<engine::Input::WheelTurn> wheel;
     bool back = false;
     std::vector<engine::HostMessage> messages;
     struct Call {

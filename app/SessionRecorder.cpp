@@ -39,6 +39,7 @@ void SessionRecorder::AfterFrame(engine::Engine& engine, std::uint64_t frame, bo
     f.frame = frame;
     for (const engine::PointerEvent& p : input.AppliedEvents())
         if (std::isfinite(p.position.x) && std::isfinite(p.position.y)) f.input.push_back(p);  // the others did nothing
+    f.wheel = input.AppliedWheelTurns();  // only finite turns are applied
     f.back = input.BackPressed();
     // The size the frame ran with (the window's events come before the frame).
     if (input.ScreenWidth() != _width || input.ScreenHeight() != _height) {

@@ -47,6 +47,7 @@ void SessionReplay::BeforeFrame(std::uint64_t frame) {
         _engine.GetRenderer().SetOutputSize(f->screen->first, f->screen->second);
     }
     for (const engine::PointerEvent& p : f->input) input.QueuePointer(p.action, p.position, p.pointer);
+    for (const auto& w : f->wheel) input.QueueWheel(w.delta, w.position);
     if (f->back) input.QueueBack();
     for (const engine::HostMessage& m : f->messages) _engine.GetHost().Post(m);
     for (const auto& c : f->calls) {

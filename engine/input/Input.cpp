@@ -12,6 +12,7 @@ void Input::BeginFrame() {
     _back = _backQueued;
     _backQueued = false;
     _wheelDelta = {0, 0};
+    _appliedWheel.clear();
     for (const WheelTurn& w : _wheelQueue) {
         // A NaN or an endless turn from a broken driver would carry into every scroll view.
         if (!math::IsFinite(w.delta.x) || !math::IsFinite(w.delta.y) || !math::IsFinite(w.position.x) ||
@@ -19,6 +20,7 @@ void Input::BeginFrame() {
             continue;
         _wheelDelta += w.delta;
         _wheelPosition = w.position;
+        _appliedWheel.push_back(w);
     }
     _wheelQueue.clear();
     for (const PointerEvent& e : _queue) {

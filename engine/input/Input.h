@@ -74,6 +74,12 @@ public:
     // The events applied at the start of this frame, in the order they were queued (a
     // recording keeps them; a replay queues them again).
     const std::vector<PointerEvent>& AppliedEvents() const { return _applied; }
+    // A wheel turn as queued (QueueWheel).
+    struct WheelTurn {
+        Vector2 delta, position;
+    };
+    // The wheel turns applied at the start of this frame (a recording keeps them too).
+    const std::vector<WheelTurn>& AppliedWheelTurns() const { return _appliedWheel; }
 
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }
@@ -81,10 +87,8 @@ public:
 private:
     std::vector<PointerEvent> _queue;
     std::vector<PointerEvent> _applied;
-    struct WheelTurn {
-        Vector2 delta, position;
-    };
     std::vector<WheelTurn> _wheelQueue;
+    std::vector<WheelTurn> _appliedWheel;
     Vector2 _wheelDelta{0, 0};
     Vector2 _wheelPosition{0, 0};
     bool _backQueued = false;

@@ -107,10 +107,12 @@ TEST_F(SdlInputTest, WheelTurnsAreSummedPerFrameWhereThePointerIs) {
     EXPECT_FLOAT_EQ(in.WheelPosition().x, 220) << "the last turn's place, in drawable pixels";
     EXPECT_FLOAT_EQ(in.WheelPosition().y, 120);
     EXPECT_FALSE(in.GetMouseButtonDown()) << "a turn is no press";
+    EXPECT_EQ(in.AppliedWheelTurns().size(), 2u) << "each turn is kept for a recording";
     Frame({Wheel(-1, -2, 10, 10, SDL_MOUSEWHEEL_FLIPPED)});
     EXPECT_EQ(in.WheelDelta(), engine::Vector2(1, 2)) << "natural scrolling turned back into the wheel's direction";
     Frame({});
     EXPECT_EQ(in.WheelDelta(), engine::Vector2(0, 0)) << "one frame only";
+    EXPECT_TRUE(in.AppliedWheelTurns().empty());
 }
 
 TEST_F(SdlInputTest, TouchesEmulatedAsMouseAndOtherEventsAreNotInput) {
