@@ -40,6 +40,13 @@ class UIDynamicTest : public EngineTest {
 protected:
     // A 600 x 800 view at (100, 100) with the list on it; the content hangs from the view's
     // top-left corner.
+    // A fresh engine with the list of `shape` on it (one shape after another in a test).
+    void Rebuild(const ListShape& shape) {
+        engine = std::make_unique<engine::Engine>();
+        engine->GetLog().SetSink({});
+        shown.clear();
+        Build(shape);
+    }
     void Build(const ListShape& shape) {
         canvas = ui_test::MakeCanvas(*engine);
         view = ui_test::MakeWidget(*engine, canvas, "View", {100, 100}, {600, 800});
@@ -142,10 +149,7 @@ TEST_F(UIDynamicTest, ScrollingThroughEveryRecordKeepsOnlyTheWindowAlive) {
     };
     for (const ListShape& s : shapes) {
         SCOPED_TRACE(s.what);
-        engine = std::make_unique<engine::Engine>();
-        engine->GetLog().SetSink({});
-        shown.clear();
-        Build(s);
+        Rebuild(s);
         ExpectWindow(s, "at the start");
         const bool vertical = s.arrangement == UIDynamic::Arrangement::Vertical;
         const int steps = 97;  // not a multiple of the pitch: lands between lines too
@@ -238,10 +242,7 @@ TEST_F(UIDynamicTest, PulledPastTheStartItGivesLikeARubberBandAndSpringsBack) {
     const ListShape shapes[] = {kGrid, {"sideways", UIDynamic::Arrangement::Horizontal, 2, 31, 5}};
     for (const ListShape& s : shapes) {
         SCOPED_TRACE(s.what);
-        engine = std::make_unique<engine::Engine>();
-        engine->GetLog().SetSink({});
-        shown.clear();
-        Build(s);
+        Rebuild(s);
         auto& input = engine->GetInput();
         // Down the screen for a vertical list, to the right for a sideways one: towards the start.
         const Vector2 pull = s.arrangement == UIDynamic::Arrangement::Vertical ? Vector2{0, -40} : Vector2{40, 0};
@@ -262,43 +263,38 @@ TEST_F(UIDynamicTest, PulledPastTheStartItGivesLikeARubberBandAndSpringsBack) {
 }
 
 TEST_F(UIDynamicTest, TheWheelScrollsTheListUnderThePointer) {
-  const ListShape shapes[] = {kGrid, {"sideways: the ordinary wheel scrolls it", UIDynamic::Arrangement::Horizontal, 2, 31, 5}};
-  for (const ListShape& s : shapes) {
-    SCOPED_TRACE(s.what);
-    engine = std::make_unique<engine::Engine>();
-    engine->GetLog().SetSink({});
-    shown.clear();
-    Build(s);
-    auto& input = engine->GetInput();
-    input.QueueWheel({0, -1}, {400, 500});  // towards the user: further down the list
-    RunFrames(1);
-    EXPECT_FLOAT_EQ(Along(), scroll->ScrollSensitivity());
-    input.QueueWheel({0, 2}, {400, 500});
-    RunFrames(1);
-    EXPECT_FLOAT_EQ(Along(), 0.0f) << "never past the start";
-    input.QueueWheel({0, -1}, {900, 1500});  // not over the list
-    RunFrames(1);
-    EXPECT_FLOAT_EQ(Along(), 0.0f);
-    for (int i = 0; i < 100; ++i) {
-        input.QueueWheel({0, -1}, {400, 500});
+    const ListShape shapes[] = {
+        kGrid, {"sideways: the ordinary wheel scrolls it", UIDynamic::Arrangement::Horizontal, 2, 31, 5}};
+    for (const ListShape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        Rebuild(s);
+        auto& input = engine->GetInput();
+        input.QueueWheel({0, -1}, {400, 500});  // towards the user: further down the list
         RunFrames(1);
+        EXPECT_FLOAT_EQ(Along(), scroll->ScrollSensitivity());
+        input.QueueWheel({0, 2}, {400, 500});
+        RunFrames(1);
+        EXPECT_FLOAT_EQ(Along(), 0.0f) << "never past the start";
+        input.QueueWheel({0, -1}, {900, 1500});  // not over the list
+        RunFrames(1);
+        EXPECT_FLOAT_EQ(Along(), 0.0f);
+        for (int i = 0; i < 100; ++i) {
+            input.QueueWheel({0, -1}, {400, 500});
+            RunFrames(1);
+        }
+        EXPECT_FLOAT_EQ(Along(), std::fabs(list->MaxAnchorPos())) << "never past the end";
+        ExpectWindow(s, "wheeled to the end");
+        input.QueueWheel({0, std::nanf("")}, {400, 500});
+        RunFrames(1);
+        EXPECT_FLOAT_EQ(Along(), std::fabs(list->MaxAnchorPos())) << "a broken turn is dropped";
     }
-    EXPECT_FLOAT_EQ(Along(), std::fabs(list->MaxAnchorPos())) << "never past the end";
-    ExpectWindow(s, "wheeled to the end");
-    input.QueueWheel({0, std::nanf("")}, {400, 500});
-    RunFrames(1);
-    EXPECT_FLOAT_EQ(Along(), std::fabs(list->MaxAnchorPos())) << "a broken turn is dropped";
-  }
 }
 
 TEST_F(UIDynamicTest, ScrollingAnItemIntoSightLandsOnIt) {
     const ListShape shapes[] = {kGrid, {"sideways", UIDynamic::Arrangement::Horizontal, 2, 31, 5}};
     for (const ListShape& s : shapes) {
         SCOPED_TRACE(s.what);
-        engine = std::make_unique<engine::Engine>();
-        engine->GetLog().SetSink({});
-        shown.clear();
-        Build(s);
+        Rebuild(s);
         const engine::Rect viewRect = view->GetComponent<engine::RectTransform>()->WorldRect();
         const auto wholly = [&](engine::UIDynamicItem* cell) {
             const engine::Rect r = cell->GetComponent<engine::RectTransform>()->WorldRect();
