@@ -38,6 +38,8 @@ struct Const {
         static constexpr std::string_view InSkill = "InSkill";
         static constexpr std::string_view LevelObj = "LevelObj";
         static constexpr std::string_view LevelObj_LineThrough = "LevelObj_LineThrough";
+        // Not physics: what the skin preview camera alone draws.
+        static constexpr std::string_view SkinView = "SkinView";
 
         // The engine's layer number of "LevelTarget".
         static constexpr int iLevelTarget = 11;
@@ -46,13 +48,14 @@ struct Const {
             int layer;
             std::string_view name;
         };
-        static constexpr std::array<Entry, 7> All{{{8, Player},
+        static constexpr std::array<Entry, 8> All{{{8, Player},
                                                    {9, MovableProp},
                                                    {10, StaticProp},
                                                    {iLevelTarget, LevelTarget},
                                                    {12, InSkill},
                                                    {13, LevelObj},
-                                                   {14, LevelObj_LineThrough}}};
+                                                   {14, LevelObj_LineThrough},
+                                                   {15, SkinView}}};
     };
 
     // Storage keys owned by one manager and read by others.

@@ -20,6 +20,7 @@
 #include "game/core/LvRandomHandler.h"
 #include "game/economy/ClonePlayer.h"
 #include "game/economy/SkillManager.h"
+#include "game/economy/SkinViewManager.h"
 #include "game/effects/EffectTypes.h"
 #include "game/effects/Gradient.h"
 #include "game/effects/GradientByMat.h"
@@ -185,6 +186,12 @@ void RegisterGameTypes(engine::Engine& engine) {
     // The skill: its clone template is a prefab path; a clone's SkinRoot a child below it.
     check(r.Register<SkillManager>("SkillManager", [](SkillManager& c, engine::PrefabFields& f) {
         f.Read("ClonePlayerObj", c.ClonePlayerObj);
+    }));
+    check(r.Register<SkinViewManager>("SkinViewManager", [](SkinViewManager& c, engine::PrefabFields& f) {
+        f.ReadObject("SkinTailParent", c.SkinTailParent);
+        f.ReadObject("SkinBallParent", c.SkinBallParent);
+        f.ReadObject("BoxParent", c.BoxParent);
+        f.ReadComponent("rtCam", c.rtCam);
     }));
     check(r.Register<ClonePlayer>("ClonePlayer", [](ClonePlayer& c, engine::PrefabFields& f) {
         f.ReadObject("SkinRoot", c.SkinRoot);

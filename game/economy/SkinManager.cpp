@@ -179,6 +179,8 @@ void SkinManager::SetCurSkin(ESkinType type, std::uint32_t id) {
 
 bool SkinManager::IsSkinUnlock(ESkinType type, std::uint32_t id) const { return Manager(type).IsSkinUnlock(id); }
 
+std::vector<const SkinDataBase*> SkinManager::Records(ESkinType type) { return Table(type); }
+
 const SkinDataBase* SkinManager::FindRecord(ESkinType type, std::uint32_t id) {
     ConfigManger& c = ConfigManger::Instance();
     if (type == ESkinType::Ball) return c.BallSkin().Find(id);

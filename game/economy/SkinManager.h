@@ -97,6 +97,8 @@ public:
     const SingleSkinMgr& Manager(ESkinType type) const { return type == ESkinType::Ball ? _ballSkin : _tailSkin; }
     // The record of `id` in that type's table (null without one; no log line).
     static const SkinDataBase* FindRecord(ESkinType type, std::uint32_t id);
+    // Every record of that type, in table order.
+    static std::vector<const SkinDataBase*> Records(ESkinType type);
 
     // --- prices and counts -----------------------------------------------------------------
     // Diamonds for the shop's random unlock of that type; 0 once every skin of it is unlocked.

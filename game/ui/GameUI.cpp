@@ -18,6 +18,7 @@
 #include "game/platform/InlandSdkTools.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/GameUI_ProgressObj.h"
+#include "game/ui/ShopUI.h"
 #include "game/ui/UIManager.h"
 
 #include <nlohmann/json.hpp>
@@ -189,11 +190,10 @@ void GameUI::UnsubscribeOpenHandlers() {
     if (SkillManager* skill = _skillManager.Get()) skill->OnEnergyChange.Unsubscribe(_skillEnergyHandle);
 }
 
-// The skin button waits for its shop, the vibration switch for its manager; until then their
-// buttons stay hidden (the skin count and notice are kept all the same). (The skill and aim-line buttons follow the
-// tutorial, see CheckGuide.)
+// The vibration switch waits for its manager; until then it stays hidden. (The skill and
+// aim-line buttons follow the tutorial, see CheckGuide.)
 void GameUI::ShowFeatureButtons() {
-    SetActive(Btn_Skin, false);
+    SetActive(Btn_Skin, true);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
 }
 
@@ -374,6 +374,7 @@ void GameUI::DiamondChange(int /*num*/) {
         const int price = skins.GetRandomPrice(type);
         if (price > 0 && d >= price) {
             _noticePage = type;
+            ShopUI::SetUIType(type == ESkinType::Tail ? EShopUIType::Tail : EShopUIType::Ball);
             SetActive(Img_SkinNotice, true);
             return;
         }

@@ -9,11 +9,10 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose screens or managers have not joined the game yet (the skin button, whose shop
-// is still to come, and vibration) are hidden: a button the player can press does what it
-// says; see ShowFeatureButtons. The skin count and the affordable-skin notice on the skin
-// button are kept up to date all the same, so the button shows them the day it appears. The skill and aim-line buttons appear as the tutorial introduces them
-// (CheckGuide).
+// Buttons whose managers have not joined the game yet (vibration) are hidden: a button the
+// player can press does what it says; see ShowFeatureButtons. The skin button opens the shop,
+// on the tab its affordable-skin notice points at. The skill and aim-line buttons appear as the
+// tutorial introduces them (CheckGuide).
 //
 // Sections: widgets · screen · buttons · level events · per frame · trace.
 

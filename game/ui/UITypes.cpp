@@ -13,6 +13,11 @@
 #include "game/ui/KeyBagUI.h"
 #include "game/ui/MenuUI.h"
 #include "game/ui/RewardBtnColor.h"
+#include "game/ui/ShopUI.h"
+#include "game/ui/ShopUI_BallItem.h"
+#include "game/ui/ShopUI_BallPage.h"
+#include "game/ui/ShopUI_BoxPage.h"
+#include "game/ui/ShopUI_BoxPage_Item.h"
 #include "game/ui/SkipUI.h"
 #include "game/ui/UIManager.h"
 #include "game/economy/GuideManager.h"
@@ -116,6 +121,15 @@ void ReadGuideManagerFields(GuideManager& c, engine::PrefabFields& f) {
     }
 }
 
+// The widgets of a shop cell, paths below the cell's root.
+void ReadShopCellFields(ShopUI_BallItemBase& c, engine::PrefabFields& f) {
+    f.ReadComponent("Icon", c.Icon);
+    f.ReadComponent("Selected", c.Selected);
+    f.ReadComponent("Equip", c.Equip);
+    f.ReadComponent("BtnIcon", c.BtnIcon);
+    f.ReadComponent("Name", c.Name);
+}
+
 }  // namespace
 
 void RegisterUITypes(engine::Engine& engine) {
@@ -160,6 +174,28 @@ void RegisterUITypes(engine::Engine& engine) {
     check(r.Register<GetAwardUI>("GetAwardUI"));
     check(r.Register<GameWinUI>("GameWinUI"));
     check(r.Register<SkipUI>("SkipUI"));
+    check(r.Register<ShopUI>("ShopUI"));
+    check(r.Register<ShopUI_BallPage>("ShopUI_BallPage", [](ShopUI_BallPage& c, engine::PrefabFields& f) {
+        f.ReadComponent("UIDynamic_Content", c.UIDynamic_Content);
+    }));
+    check(r.Register<ShopUI_BallItem>("ShopUI_BallItem", ReadShopCellFields));
+    check(r.Register<ShopUI_BoxPage_Item>("ShopUI_BoxPage_Item", ReadShopCellFields));
+    check(r.Register<ShopUI_BoxPage>("ShopUI_BoxPage", [](ShopUI_BoxPage& c, engine::PrefabFields& f) {
+        f.ReadComponent("BallRoot", c.BallRoot);
+        f.ReadComponent("TailRoot", c.TailRoot);
+        f.ReadComponent("Content", c.Content);
+        f.Read("SourceBallItem", c.SourceBallItemPath);
+        if (!c.SourceBallItemPath.empty()) c.SourceBallItem = c.GetEngine().GetResources().LoadPrefab(c.SourceBallItemPath);
+        f.Read("perLine", c.perLine);
+        if (c.perLine < 1) {
+            f.Error("perLine", "expected at least 1 cell per line");
+            c.perLine = 1;
+        }
+        f.Read("cellPitch", c.cellPitch);
+        if (!(c.cellPitch.x > 0) || !(c.cellPitch.y > 0)) f.Error("cellPitch", "expected [x, y] above 0");
+        f.Read("headerHeight", c.headerHeight);
+        f.Read("groupSpace", c.groupSpace);
+    }));
     check(r.Register<GameUI>("GameUI", [](GameUI& c, engine::PrefabFields& f) {
         for (const char* name : {"CompleteImg", "CompleteTxt"}) {
             if (!f.Has(name)) continue;
