@@ -1,5 +1,7 @@
 #include "game/economy/RandomHelper.h"
 
+#include "engine/Engine.h"
+
 #include <cstring>
 #include <fstream>
 
@@ -8,6 +10,14 @@
 #endif
 
 int RandomHelper::GetRandomSeed() {
+    // In a running game the engine's generator gives the seed, so a seeded run, a recording and
+    // its replay pick alike (a player's window seeds that generator from the clock).
+    if (engine::Engine* e = engine::Engine::Current()) {
+        const std::uint32_t u = e->GetRandom().NextU32();
+        int seed;
+        std::memcpy(&seed, &u, sizeof seed);
+        return seed;
+    }
     unsigned char bytes[4] = {0, 0, 0, 0};
     bool ok = false;
 #if defined(__linux__) || defined(__ANDROID__)

@@ -6,8 +6,8 @@
 //   - otherwise every entry i scores Weight_i + r_i + 1 with r_i uniform in 0..total-1, where
 //     total = sum of (Weight + 1); the `count` best scores win, best first (ties in no set order).
 // The weight is a head start added to a draw over the whole total, not a probability
-// proportional to it. Each pick seeds its own generator (from the system's cryptographic random
-// source unless a seed is given), so calls share no state.
+// proportional to it. Each pick seeds its own generator from GetRandomSeed unless a seed is
+// given.
 //
 // T is an IRandomObject, or a pointer (raw or smart) to one.
 
@@ -24,8 +24,9 @@
 
 class RandomHelper {
 public:
-    // Four bytes of the operating system's cryptographic random source, little-endian, as a
-    // signed 32-bit number.
+    // A signed 32-bit seed: the next draw of the running engine's generator (so seeded runs and
+    // replays repeat their picks), or, with no engine, four bytes of the operating system's
+    // cryptographic random source, little-endian.
     static int GetRandomSeed();
 
     template <typename T>

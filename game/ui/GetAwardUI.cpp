@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/config/SkinDataBase.h"
 #include "game/economy/SkinManager.h"
+#include "game/platform/TraceFields.h"
 #include "game/ui/UIManager.h"
 
 #include <string>
@@ -58,6 +59,16 @@ void GetAwardUI::BindWidgets(engine::WidgetBinder& b) {
 
 void GetAwardUI::Init() {
     if (engine::Button* btn = Btn_Close.Get()) btn->onClick.Subscribe(this, &GetAwardUI::BtnEvnt_Close);
+    engine::ObjectRef<GetAwardUI> self(this);
+    TraceFields::Instance().Register("award", [self]() -> nlohmann::json {
+        const GetAwardUI* ui = self.Get();
+        if (!ui || !ui->GetObject().ActiveSelf()) return nullptr;
+        const GetAwardShared& s = Shared();
+        if (s._awardUIType == EAwardUIType::Diamond) return {{"diamond", s._diamondCount}};
+        return {{"skin", s._skinType == ESkinType::Ball ? "ball" : "tail"},
+                {"id", s._skinId},
+                {"name", ui->Txt_Name ? ui->Txt_Name->GetText() : ""}};
+    });
 }
 
 void GetAwardUI::Open() {

@@ -9,6 +9,9 @@
 #include "game/economy/SkinViewManager.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/GameAnalyticMgr.h"
+#include "game/platform/TraceFields.h"
+#include "game/ui/ShopUI_BallItem.h"
+#include "game/ui/ShopUI_BoxPage_Item.h"
 #include "game/ui/ShopUI_BallPage.h"
 #include "game/ui/ShopUI_BoxPage.h"
 #include "game/ui/UIManager.h"
@@ -88,6 +91,7 @@ void ShopUI::Init() {
     _diamondHandle = PlayerData::Instance().OnDiamondChange.Subscribe(this, &ShopUI::OnDiamondChange);
     const GameParams* params = ConfigManger::Instance().GameParam();
     if (engine::Text* t = ADDiamondCount.Get()) t->SetText(fmt::format("+{}", params ? params->SeeADDiamond : 0));
+    RegisterTraceField();
 }
 
 void ShopUI::OnDestroy() {
@@ -232,4 +236,81 @@ void ShopUI::SetLocked(bool locked) {
 void ShopUI::CloseUI() {
     SkinManager::Instance().RefreshSkinObj();
     if (UIManager* ui = UIManager::Instance()) ui->Close(NAME);
+}
+
+// --- trace ----------------------------------------------------------------------------------
+
+namespace {
+
+const char* TabName(EShopUIType t) {
+    switch (t) {
+        case EShopUIType::Ball: return "ball";
+        case EShopUIType::Tail: return "tail";
+        case EShopUIType::Box: return "box";
+    }
+    return "";
+}
+
+nlohmann::json CellJson(const ShopUI_BallItemBase& c) {
+    return {{"id", c.Data ? nlohmann::json(c.Data->ID) : nlohmann::json()},
+            {"unlocked", c.IsUnlockShown()},
+            {"selected", c.IsSelectedShown()},
+            {"equipped", c.IsEquipShown()},
+            {"placeholder", c.ShowsPlaceholder()}};
+}
+
+}  // namespace
+
+void ShopUI::RegisterTraceField() {
+    engine::ObjectRef<ShopUI> self(this);
+    TraceFields::Instance().Register("shop", [self]() -> nlohmann::json {
+        const ShopUI* ui = self.Get();
+        if (!ui) return nullptr;
+        nlohmann::json j;
+        j["open"] = ui->GetObject().ActiveSelf();
+        j["tab"] = TabName(UIType());
+        j["count"] = ui->UnlockSkinNum ? ui->UnlockSkinNum->GetText() : "";
+        const std::string_view face = ui->RandomButtonFace();
+        j["random"] = face.empty() ? nlohmann::json() : nlohmann::json(face);
+        j["price"] = face.empty() || !ui->RandomPrice ? nlohmann::json() : nlohmann::json(ui->RandomPrice->GetText());
+        j["locked"] = ui->LockUI && ui->LockUI->GetObject().ActiveSelf();
+        j["chosenName"] = ui->Txt_ChooseName ? ui->Txt_ChooseName->GetText() : "";
+        if (const ShopUI_BallPage* page = ui->CurrentBallPage()) {
+            j["revealing"] = page->isShowingUnlockAnimation ? nlohmann::json(page->CurUnlockID) : nlohmann::json();
+            j["chosen"] = page->ChooseSkin ? nlohmann::json(page->ChooseSkin->ID) : nlohmann::json();
+            nlohmann::json cells = nlohmann::json::array();
+            if (const engine::UIDynamic* list = page->UIDynamic_Content.Get()) {
+                for (const auto& ref : list->ListItem()) {
+                    const engine::UIDynamicItem* item = ref.Get();
+                    const ShopUI_BallItem* cell = item ? item->GetObject().GetComponent<ShopUI_BallItem>() : nullptr;
+                    if (!cell) continue;
+                    nlohmann::json c = CellJson(*cell);
+                    c["data"] = item->DataIndex;
+                    cells.push_back(std::move(c));
+                }
+                j["firstLine"] = list->CurScrollPerLineIndex();
+                j["made"] = list->CreatedCount();
+            }
+            j["cells"] = std::move(cells);
+        } else if (const ShopUI_BoxPage* box = ui->BoxPage.Get()) {
+            nlohmann::json cells = nlohmann::json::array();
+            for (ESkinType type : {ESkinType::Ball, ESkinType::Tail})
+                for (const auto& ref : box->Items(type))
+                    if (const ShopUI_BoxPage_Item* cell = ref.Get()) {
+                        nlohmann::json c = CellJson(*cell);
+                        c["type"] = type == ESkinType::Ball ? "ball" : "tail";
+                        cells.push_back(std::move(c));
+                    }
+            j["cells"] = std::move(cells);
+        }
+        if (const SkinViewManager* view = SkinViewManager::Instance()) {
+            const auto* cam = view->rtCam.Get();
+            j["preview"] = {{"on", cam && cam->Enabled()},
+                            {"ball", view->ShownName(ESkinType::Ball)},
+                            {"tail", view->ShownName(ESkinType::Tail)},
+                            {"box", view->BoxShown()},
+                            {"frames", cam && cam->targetTexture ? cam->targetTexture->renderCount : 0}};
+        }
+        return j;
+    });
 }

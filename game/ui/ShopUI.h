@@ -84,5 +84,6 @@ public:
 
 private:
     void OnDiamondChange(int);
+    void RegisterTraceField();
     engine::EventHandle _unlockHandle, _diamondHandle;
 };

@@ -21,7 +21,8 @@ void ShopUI_BallItem::RefreshItem() {
     const bool mine = Data && Data->ID != revealing;
     ShowRecord(mine && skins.IsSkinUnlock(SkinType, Data->ID));
     const bool worn = mine && skins.GetCurSkinID(SkinType) == Data->ID;
-    SetSelected(worn);
+    // The highlight of a random unlock may be elsewhere: the mark follows the page's choice.
+    SetSelected(page && page->ChooseSkin ? mine && page->ChooseSkin == Data : worn);
     SetEquiped(worn);
 }
 

@@ -97,7 +97,10 @@ void ShopUI_BallPage::AutoEquip() {
     const std::uint32_t worn = skins.GetCurSkinID(SkinType);
     ShopUI_BallItem* equipped = _equipedItem.Get();
     if (!equipped || !equipped->Data || equipped->Data->ID != worn) equipped = CellShowing(worn);
-    if (equipped) equipped->SetEquiped(false);
+    if (equipped && equipped->Data != ChooseSkin) {
+        equipped->SetEquiped(false);
+        equipped->SetSelected(false);
+    }
     skins.SetCurSkin(SkinType, ChooseSkin->ID);
     ShopUI_BallItem* chosen = _chooseItem.Get();
     if (!chosen || chosen->Data != ChooseSkin) chosen = CellShowing(ChooseSkin->ID);

@@ -85,13 +85,24 @@ TEST(RandomHelperTest, HugeAndNegativeWeightsNeitherOverflowNorCrash) {
     EXPECT_EQ(RandomHelper::GetRandomList(std::vector<Item*>{&n1, &n2}, 1, 3).size(), 1u) << "total below 1";
 }
 
-TEST(RandomHelperTest, TheSeedComesFromTheSystemSource) {
+TEST(RandomHelperTest, WithoutAnEngineTheSeedComesFromTheSystemSource) {
     std::set<int> seeds;
     for (int i = 0; i < 8; ++i) seeds.insert(RandomHelper::GetRandomSeed());
     EXPECT_GT(seeds.size(), 4u);
 }
 
 class RandomSetTest : public testing_support::EngineTest {};
+
+// A game's picks follow its seed: the same seed, the same seeds drawn (a replay buys the same skin).
+TEST_F(RandomSetTest, InAGameTheSeedFollowsTheEnginesGenerator) {
+    std::vector<int> first, second;
+    for (auto* out : {&first, &second}) {
+        engine->GetRandom().SetSeed(42);
+        for (int i = 0; i < 4; ++i) out->push_back(RandomHelper::GetRandomSeed());
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_GT(std::set<int>(first.begin(), first.end()).size(), 2u);
+}
 
 TEST_F(RandomSetTest, SequencesStepAwayFromTheValueBefore) {
     Item a{0, 1}, b{0, 5};

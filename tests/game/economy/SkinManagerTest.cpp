@@ -310,7 +310,7 @@ TEST_F(SkinManagerTest, TheHudCountsSkinsAndNoticesAnAffordableOne) {
     GameUI& hud = *UIManager::Instance()->Find<GameUI>("GameUI");
     EXPECT_EQ(hud.Txt_SkinCount->GetText(), "2/40");
     EXPECT_FALSE(hud.Img_SkinNotice->GetObject().ActiveSelf());
-    EXPECT_FALSE(hud.Btn_Skin->GetObject().ActiveSelf()) << "no shop yet: no skin button";
+    EXPECT_TRUE(hud.Btn_Skin->GetObject().ActiveSelf()) << "the skin button opens the shop";
     Skins().UnlockSkin(ESkinType::Ball, 2, false);
     EXPECT_EQ(hud.Txt_SkinCount->GetText(), "3/40");
     // Two balls owned: a random ball costs 400, a random tail (one owned) 300.

@@ -158,7 +158,6 @@ TEST_F(GameUITest, ButtonsWithoutTheirManagersOrChannelStayHidden) {
     BootDefault();  // channel ""
     StartPlay();
     EXPECT_FALSE(Shown(Hud().Btn_More));
-    EXPECT_FALSE(Hud().Btn_Skin->GetObject().ActiveInHierarchy());
     EXPECT_FALSE(Hud().Tog_Vibrate->GetObject().ActiveInHierarchy());
 }
 
