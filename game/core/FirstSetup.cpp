@@ -8,6 +8,7 @@
 #include "game/economy/CoinAdsManager.h"
 #include "game/economy/GuideManager.h"
 #include "game/economy/KeyManager.h"
+#include "game/economy/RewardWindowManager.h"
 #include "game/economy/LineStateManager.h"
 #include "game/economy/LuckyGiftManager.h"
 #include "game/economy/PlayerData.h"
@@ -52,6 +53,8 @@ void FirstSetup::RunStartupSequence() {
     CoinAdsManager::Instance().Initialize();
     // 10. The long aiming line: its first free use, and a grant left from the last run.
     if (LineStateManager* line = LineStateManager::Instance()) line->Initialize();
+    // 11. The reward windows: their offers, the host's first level to show them.
+    RewardWindowManager::Instance().Initialize();
     // 12. Keys and level boxes: counters, host frequencies; the key bag's counter.
     KeyManager::Instance().Initialize();
     // 13. The lucky gift's progress, counting normal wins from here on.

@@ -12,6 +12,9 @@
 #include "game/core/LevelIDHandler_Normal.h"
 #include "game/core/LevelPreLoadHandler.h"
 #include "game/economy/GuideManager.h"
+#include "game/economy/KeyManager.h"
+#include "game/economy/LuckyGiftManager.h"
+#include "game/economy/RewardWindowManager.h"
 #include "game/effects/GradientByMat.h"
 #include "game/level_objects/LevelTarget.h"
 #include "game/platform/AdController.h"
@@ -379,7 +382,15 @@ void LevelManager::CompleteDelayDone() {
 }
 
 bool LevelManager::OfferRewardWindows() {
-    // The reward windows take over here once they exist (see CompleteDelayDone).
+    RewardWindowManager& windows = RewardWindowManager::Instance();
+    engine::ObjectRef<LevelManager> self(this);
+    windows.SetCloseWindowCallback([self] {
+        if (LevelManager* lm = self.Get()) lm->ToNextLevel(false);
+    });
+    if (LuckyGiftManager::Instance().ShowLuckyGift()) return true;
+    if (KeyManager::Instance().ShowKeyBoxUI()) return true;
+    // Nothing showed: the caller moves on itself, and no later close runs this chain's step.
+    windows.SetCloseWindowCallback(nullptr);
     return false;
 }
 

@@ -6,23 +6,14 @@
 #include "game/economy/IRewardWindowData.h"
 #include "game/economy/LuckyGiftManager.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/ui/UIManager.h"
 
 #include <algorithm>
 
 namespace {
 
-// The host's integer setting; 0 (not set) gives the default. A negative answer is not a
-// frequency or a level number: it is logged and the default is used.
 int HostValue(std::string_view key, int defaultValue) {
-    InlandSdkTools* sdk = InlandSdkTools::instance();
-    const int v = sdk ? sdk->GetConfigInt(key) : 0;
-    if (v == 0) return defaultValue;
-    if (v < 0) {
-        if (engine::Engine* e = engine::Engine::Current())
-            e->GetLog().Warning("KeyManager: host value {} = {} is negative; using {}", key, v, defaultValue);
-        return defaultValue;
-    }
-    return v;
+    return InlandSdkTools::PositiveConfigInt(key, defaultValue, "KeyManager");
 }
 
 }  // namespace
@@ -94,3 +85,26 @@ void KeyManager::Add_Key() { KeyCounter.AddKey(); }
 void KeyManager::Add_Box() { BoxCounter.AddKey(); }
 void KeyManager::Clean_Key() { KeyCounter.CleanKey(); }
 void KeyManager::Clean_Box() { BoxCounter.CleanKey(); }
+
+// --- after a won level --------------------------------------------------------------------
+
+bool KeyManager::ShowKeyBoxUI() {
+    if (ShowRewardUI()) return true;
+    if (KeyCounter.KeyCount() < OpenBoxKeyCount) return false;
+    UIManager* ui = UIManager::Instance();
+    if (!ui || !ui->Find(kBoxUI)) return false;
+    ui->Open(kBoxUI);
+    return true;
+}
+
+bool KeyManager::ShowRewardUI() {
+    if (!_hasBoxReward || BoxCounter.KeyCount() <= 0) return false;
+    InitBoxRewardList();
+    if (_boxRewardList.empty()) return false;
+    engine::Engine* e = engine::Engine::Current();
+    const int n = static_cast<int>(_boxRewardList.size());
+    const int pick = e ? e->GetRandom().Range(0, n) : 0;
+    _boxRewardList[static_cast<std::size_t>(pick)]->ShowRewardWindow();
+    Clean_Box();
+    return true;
+}

@@ -22,6 +22,7 @@ public:
     static constexpr std::string_view kBoxPassLvCountKey = "key_KMgrPassLvCount_Box";
     // Keys needed to open the chest screen.
     static constexpr int OpenBoxKeyCount = 3;
+    static constexpr std::string_view kBoxUI = "BoxUI";
 
     KeyCounterData KeyCounter{KeyCounterData::DefaultKeyPerLvCount, kPassLvCountKey, kKeyCountKey};
     KeyCounterData BoxCounter{KeyCounterData::DefaultKeyPerLvCount, kBoxPassLvCountKey, kBoxCountKey};
@@ -49,6 +50,13 @@ public:
     void Add_Box();
     void Clean_Key();
     void Clean_Box();
+
+    // After a won level: a held level box opens its reward window (ShowRewardUI), else three
+    // keys open the chest screen. True when either did.
+    bool ShowKeyBoxUI();
+    // The level-box part: one window (picked at random among those with something to offer)
+    // for all level boxes held, which are used up by it.
+    bool ShowRewardUI();
 
     int StartKeyLv() const { return _startKeyLv; }
     int StartBoxLv() const { return _startBoxLv; }

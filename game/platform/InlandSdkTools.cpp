@@ -51,6 +51,18 @@ engine::HostValue InlandSdkTools::CallHost(std::string_view method, std::vector<
 }
 
 void InlandSdkTools::Initialize() { CallHost("Initialize"); }
+int InlandSdkTools::PositiveConfigInt(std::string_view key, int defaultValue, std::string_view owner) {
+    InlandSdkTools* sdk = instance();
+    const int v = sdk ? sdk->GetConfigInt(key) : 0;
+    if (v == 0) return defaultValue;
+    if (v < 0) {
+        if (engine::Engine* e = engine::Engine::Current())
+            e->GetLog().Warning("{}: host value {} = {} is negative; using {}", owner, key, v, defaultValue);
+        return defaultValue;
+    }
+    return v;
+}
+
 int InlandSdkTools::GetConfigInt(std::string_view key) { return engine::HostInt(CallHost("GetConfigInt", {Text(key)})); }
 bool InlandSdkTools::GetConfigBoolean(std::string_view key) {
     return engine::HostBool(CallHost("GetConfigBoolean", {Text(key)}));

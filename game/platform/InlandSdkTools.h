@@ -41,6 +41,9 @@ public:
     // --- host operations (host method in quotes) --------------------------------------------
     void Initialize();                                      // "Initialize"
     int GetConfigInt(std::string_view key);                 // "GetConfigInt"; 0: not set
+    // The host's count or level setting `key` of the running bridge; 0 (not set), no bridge, or
+    // a negative answer (logged, naming `owner`) give `defaultValue`.
+    static int PositiveConfigInt(std::string_view key, int defaultValue, std::string_view owner);
     bool GetConfigBoolean(std::string_view key);            // "GetConfigBoolean"
     bool IncludeAD();                                       // "includeAD"
     bool ShowState(std::string_view key);                   // "showState"
