@@ -349,7 +349,7 @@ void LevelManager::LevelSucceed() {
         return;
     }
     OnNorLvSuccess.Invoke(cur);
-    // (The reward windows hear of the success here once they exist.)
+    RewardWindowManager::Instance().OnGameSuccess(cur);
     GameAnalyticMgr::TotalLevelFinish(cur);
     GameAnalyticMgr::LevelFinish(CurLvSourceID());
     if (CurLvIDHandler->IsDiamondLevel()) {
@@ -362,9 +362,8 @@ void LevelManager::LevelSucceed() {
 
 void LevelManager::ChallengeCompleteTimer() {
     _cha->AddLvID();
-    // The challenge reward's award screen returns to normal mode when it closes; until that
-    // screen exists the return happens here, so a won challenge always leads back to play.
-    if (Game* game = Game::Instance()) game->ChaToNor();
+    // The prize's award popup returns to normal play when it closes.
+    RewardWindowManager::Instance().GetChallengeReward();
 }
 
 void LevelManager::DiamondLevelWinTimer() {
@@ -372,9 +371,9 @@ void LevelManager::DiamondLevelWinTimer() {
 }
 
 void LevelManager::CompleteDelayDone() {
-    // 1.-3. The rating prompt, the reward windows' close callback and their offers (lucky
-    // gift, key or level box, skin shop) join here as they are built; the first one that opens
-    // a window takes over the move on, and its close callback runs ToNextLevel later.
+    // 1.-3. The reward windows' close callback and their offers (lucky gift, key or level box,
+    // skin shop); the first one that opens a window takes over the move on, and its close
+    // callback runs ToNextLevel later. (The rating prompt joins here with its manager.)
     if (OfferRewardWindows()) return;
     // 4. No window: the success interstitial, then the next level at once.
     if (AdController* ads = AdController::Instance()) ads->ShowSuccessAD(CurLevel());
@@ -389,6 +388,7 @@ bool LevelManager::OfferRewardWindows() {
     });
     if (LuckyGiftManager::Instance().ShowLuckyGift()) return true;
     if (KeyManager::Instance().ShowKeyBoxUI()) return true;
+    if (windows.ShowSkinShopWindow(CurLevel())) return true;
     // Nothing showed: the caller moves on itself, and no later close runs this chain's step.
     windows.SetCloseWindowCallback(nullptr);
     return false;

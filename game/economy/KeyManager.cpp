@@ -92,9 +92,7 @@ bool KeyManager::ShowKeyBoxUI() {
     if (ShowRewardUI()) return true;
     if (KeyCounter.KeyCount() < OpenBoxKeyCount) return false;
     UIManager* ui = UIManager::Instance();
-    if (!ui || !ui->Find(kBoxUI)) return false;
-    ui->Open(kBoxUI);
-    return true;
+    return ui && ui->TryOpen(kBoxUI);
 }
 
 bool KeyManager::ShowRewardUI() {
@@ -104,7 +102,8 @@ bool KeyManager::ShowRewardUI() {
     engine::Engine* e = engine::Engine::Current();
     const int n = static_cast<int>(_boxRewardList.size());
     const int pick = e ? e->GetRandom().Range(0, n) : 0;
-    _boxRewardList[static_cast<std::size_t>(pick)]->ShowRewardWindow();
+    // The held boxes are used up by this window; one that could not show lets the chain go on.
+    const bool shown = _boxRewardList[static_cast<std::size_t>(pick)]->ShowRewardWindow();
     Clean_Box();
-    return true;
+    return shown;
 }

@@ -4,6 +4,7 @@
 #include "game/core/Const.h"
 #include "game/core/LevelManager.h"
 #include "game/economy/IRewardWindowData.h"
+#include "game/economy/RewardWindowManager.h"
 
 #include <algorithm>
 
@@ -37,9 +38,7 @@ bool LuckyGiftManager::ShowLuckyGift() {
     // Without the lucky-box window there is nothing to show: the progress waits for it.
     if (!_luckyBox) return false;
     SetProgressCount(0);
-    _luckyBox->Init();
-    _luckyBox->ShowRewardWindow();
-    return true;
+    return RewardWindowManager::Instance().ShowLuckyBoxWindow();
 }
 
 void LuckyGiftManager::ClearProgress() { SetProgressCount(0); }

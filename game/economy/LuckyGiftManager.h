@@ -29,16 +29,16 @@ public:
 
     void OnNorLvSucceed(LevelID id);
     bool IsAlmostShow() const;
-    // Whether the lucky box has something to give (it always has, once its window exists).
+    // Whether the lucky box has something to give (it always has).
     bool HasReward() const;
-    // Below ten wins: false. Otherwise shows the lucky-box window and starts counting again;
-    // without a window to show, answers false and keeps the progress.
+    // Below ten wins: false. Otherwise starts counting again and shows the lucky-box window
+    // (false only when its screen cannot be opened).
     bool ShowLuckyGift();
     void ClearProgress();
     void LoadProgressCount();
     void SaveProgressCount();
 
-    // The lucky-box window data, handed over once the window exists.
+    // The lucky-box window data (the reward-window manager hands it over at start-up).
     void SetLuckyBoxWindow(IRewardWindowData* window) { _luckyBox = window; }
 
 private:

@@ -11,10 +11,28 @@
 #include "game/core/Singleton.h"
 
 #include <functional>
+#include <memory>
+
+class ChallengeWD;
+class IRewardWindowData;
+class LuckyBoxWD;
+class SkinShopWD;
+class SurpriseSkinWD;
 
 class RewardWindowManager : public Singleton<RewardWindowManager> {
 public:
+    RewardWindowManager();
+    ~RewardWindowManager();
+
+    // The four data objects, initialised challenge, skin shop, lucky box, surprise; the lucky
+    // box handed to the lucky gift and the challenge and surprise skin to the key manager (the
+    // windows a level box may open).
     void Initialize();
+
+    SurpriseSkinWD& SurpriseSkin() { return *_surprise; }
+    LuckyBoxWD& LuckyBox() { return *_luckyBox; }
+    SkinShopWD& SkinShop() { return *_skinShop; }
+    ChallengeWD& Challenge() { return *_challenge; }
 
     void SetCloseWindowCallback(std::function<void()> action);
     // Runs the stored continuation once (a second call runs nothing).
@@ -23,9 +41,23 @@ public:
     // An offer closed without taking it: after a third sub level, the success interstitial.
     void GiveUpReward();
 
+    // The lucky box, rebuilt and shown; false only when its screen cannot be opened.
+    bool ShowLuckyBoxWindow();
+    // After a won fifth sub level from the host's first level on, when three skins of a type
+    // can be offered: the skin-shop window. True when it showed.
+    bool ShowSkinShopWindow(LevelID id);
+    // The prize of a won challenge level, through the award popup; closing the popup returns
+    // to normal play with the prize worn.
+    void GetChallengeReward();
+    void OnGameSuccess(LevelID id);
+
     int SuccessLevelToStartShow() const { return _successLevelToStartShow; }
 
 private:
+    std::unique_ptr<SurpriseSkinWD> _surprise;
+    std::unique_ptr<LuckyBoxWD> _luckyBox;
+    std::unique_ptr<SkinShopWD> _skinShop;
+    std::unique_ptr<ChallengeWD> _challenge;
     int _successLevelToStartShow = 1;
     std::function<void()> _closeWindowToNextLv;
 };

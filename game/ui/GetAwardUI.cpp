@@ -101,6 +101,10 @@ void GetAwardUI::BtnEvnt_Close() {
 void GetAwardUI::Close() {
     // A closed popup stands at its full size (a close mid pop-in leaves no shrunken panel).
     _pop.Kill(true);
+    RunCloseCallback();
+}
+
+void GetAwardUI::RunCloseCallback() {
     GetAwardShared& s = Shared();
     if (!s.CloseCallback) return;
     // Taken out first: the callback may open the screen again with a new one.

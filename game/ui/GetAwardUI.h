@@ -39,6 +39,8 @@ public:
     static void SetDiamondAward(int count);
     // Runs once, at the next close; a later close without a new callback runs nothing.
     static void SetCloseCallback(std::function<void()> callback);
+    // Runs the pending close callback once now (the popup could not be shown).
+    static void RunCloseCallback();
     static EAwardUIType AwardUIType();
     static int DiamondCount();
     static ESkinType SkinType();

@@ -94,6 +94,15 @@ void UIManager::Open(std::string_view uiname) {
     if (UIBase* u = ref.Get()) scene.Call(*u, "Open", [](engine::Component& c) { static_cast<UIBase&>(c).Open(); });
 }
 
+bool UIManager::TryOpen(std::string_view uiname) {
+    if (!Find(uiname)) {
+        GetEngine().GetLog().Error("{}{}", kNotFound, uiname);
+        return false;
+    }
+    Open(uiname);
+    return true;
+}
+
 void UIManager::Close(std::string_view uiname) {
     UIBase* ui = Find(uiname);
     if (!ui) {

@@ -33,6 +33,9 @@ public:
     void Init() override;
 
     void Open(std::string_view uiname);
+    // Opens a registered screen and answers true; a name not registered (its layout failed)
+    // answers false after the same error line as Open.
+    bool TryOpen(std::string_view uiname);
     void Close(std::string_view uiname);
     // The screen is registered and its own object is active (parents are not asked).
     bool IsOpening(std::string_view uiname) const;

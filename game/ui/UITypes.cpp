@@ -19,6 +19,11 @@
 #include "game/ui/ShopUI_BoxPage.h"
 #include "game/ui/ShopUI_BoxPage_Item.h"
 #include "game/ui/SkipUI.h"
+#include "game/ui/LuckyBoxUI.h"
+#include "game/ui/LuckyChallengeUI.h"
+#include "game/ui/SkinShopUI.h"
+#include "game/ui/SkinShopUI_SkinItem.h"
+#include "game/ui/SurpriseSkinUI.h"
 #include "game/ui/UIManager.h"
 #include "game/economy/GuideManager.h"
 
@@ -174,6 +179,36 @@ void RegisterUITypes(engine::Engine& engine) {
     check(r.Register<GetAwardUI>("GetAwardUI"));
     check(r.Register<GameWinUI>("GameWinUI"));
     check(r.Register<SkipUI>("SkipUI"));
+    check(r.Register<LuckyBoxUI>("LuckyBoxUI", [](LuckyBoxUI& c, engine::PrefabFields& f) {
+        f.Read("SkinRatio", c.SkinRatio);
+        if (!(c.SkinRatio >= 0 && c.SkinRatio <= 1)) f.Error("SkinRatio", "expected a chance in 0..1");
+        f.Read("DiamondList", c.DiamondList);
+        if (c.DiamondList.empty()) f.Error("DiamondList", "expected at least one diamond amount");
+        for (int n : c.DiamondList)
+            if (n <= 0) f.Error("DiamondList", "expected amounts above 0");
+    }));
+    check(r.Register<LuckyChallengeUI>("LuckyChallengeUI"));
+    check(r.Register<SurpriseSkinUI>("SurpriseSkinUI"));
+    check(r.Register<SkinShopUI>("SkinShopUI"));
+    check(r.Register<SkinShopUI_SkinItem>("SkinShopUI_SkinItem", [](SkinShopUI_SkinItem& c, engine::PrefabFields& f) {
+        using Item = SkinShopUI_SkinItem;
+        for (const auto& [field, name] : {std::pair{"ItemType", "Diamond|AD"}, std::pair{"IconType", "Model|Image"}}) {
+            if (!f.Has(field)) continue;
+            std::string v;
+            f.Read(field, v);
+            if (std::string_view(field) == "ItemType" && (v == "Diamond" || v == "AD"))
+                c.ItemType = v == "AD" ? Item::EItemType::AD : Item::EItemType::Diamond;
+            else if (std::string_view(field) == "IconType" && (v == "Model" || v == "Image"))
+                c.IconType = v == "Model" ? Item::EIconType::Model : Item::EIconType::Image;
+            else
+                f.Error(field, std::string("expected ") + name);
+        }
+        f.ReadComponent("Icon", c.Icon);
+        f.ReadComponent("RIcon", c.RIcon);
+        f.ReadComponent("GetBtn", c.GetBtn);
+        f.ReadComponent("DiamondTxt", c.DiamondTxt);
+        f.ReadComponent("Name", c.Name);
+    }));
     check(r.Register<ShopUI>("ShopUI"));
     check(r.Register<ShopUI_BallPage>("ShopUI_BallPage", [](ShopUI_BallPage& c, engine::PrefabFields& f) {
         f.ReadComponent("UIDynamic_Content", c.UIDynamic_Content);

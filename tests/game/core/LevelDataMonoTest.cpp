@@ -146,6 +146,11 @@ protected:
         Keys().SetBoxRewardCandidates({&window});
         Keys().InitBoxRewardList();
     }
+    // No window a level box could open (every challenge done, no surprise skin left).
+    void WithholdBoxes() {
+        Keys().SetBoxRewardCandidates({});
+        Keys().InitBoxRewardList();
+    }
     OfferingWindow window;
 };
 
@@ -230,6 +235,7 @@ TEST_P(LevelKeyPlacementTest, PlacesAKeyWhenOneIsDue) {
     Fixture(c.level, {}, c.keyPos);
     Boot();
     if (c.boxOffered) OfferBoxes();
+    else WithholdBoxes();
     LuckyGiftManager::Instance().SetProgressCount(c.luckyProgress);
     Play(c.level);
     ASSERT_EQ(Levels().CurLevel(), c.level);

@@ -144,10 +144,15 @@ TEST_F(KeyManagerTest, NoKeyBeforeTheStartLevelNotEvenOnAFixedKeyLevel) {
 TEST_F(KeyManagerTest, LevelBoxesNeedAWindowWithSomethingToOffer) {
     Boot();
     At({1, 1});
-    // At start-up no window has been handed over: no level box, and the counter stays.
+    // From start-up a level box may open the challenge or the surprise skin: a fresh player
+    // has challenges and surprise skins to win.
+    EXPECT_TRUE(Keys().HasBoxReward());
+    EXPECT_EQ(Keys().BoxRewardList().size(), 2u);
+    Keys().SetBoxRewardCandidates({});
+    Keys().InitBoxRewardList();
     EXPECT_FALSE(Keys().HasBoxReward());
     EXPECT_FALSE(Keys().TimeToSpawn_Box());
-    EXPECT_EQ(Keys().BoxCounter.CurLvCount, 0);
+    EXPECT_EQ(Keys().BoxCounter.CurLvCount, 0) << "nothing to offer: the counter stays";
 
     Window empty(false), offering(true);
     Keys().SetBoxRewardCandidates({&empty, nullptr, &offering});

@@ -1,9 +1,13 @@
 // The lucky gift: normal wins counted towards the tenth (sub level 5 excepted), the nearly-due
-// ninth, and the show that waits for its window without losing the progress.
+// ninth, and the lucky box shown at the tenth, also when no lucky skin is left.
 
 #include "game/core/LevelManager.h"
 #include "game/economy/IRewardWindowData.h"
+#include "game/config/SkinDataBase.h"
 #include "game/economy/LuckyGiftManager.h"
+#include "game/economy/SkinManager.h"
+#include "game/ui/LuckyBoxUI.h"
+#include "game/ui/UIManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameScene.h"
 
@@ -14,16 +18,6 @@
 namespace {
 
 using testing_support::GameSceneTest;
-
-struct LuckyBox : IRewardWindowData {
-    void Init() override { ++inits; }
-    bool HasReward() override { return true; }
-    bool ShowRewardWindow() override {
-        ++shown;
-        return true;
-    }
-    int inits = 0, shown = 0;
-};
 
 class LuckyGiftManagerTest : public GameSceneTest {
 protected:
@@ -58,31 +52,31 @@ TEST_F(LuckyGiftManagerTest, NineIsAlmostDueAndTenShowsTheLuckyBox) {
         EXPECT_EQ(Lucky().IsAlmostShow(), c.almost) << c.progress;
     }
     // Below ten nothing shows.
-    LuckyBox box;
-    Lucky().SetLuckyBoxWindow(&box);
     Lucky().SetProgressCount(9);
     EXPECT_FALSE(Lucky().ShowLuckyGift());
     EXPECT_EQ(Lucky().ProgressCount(), 9);
-    EXPECT_EQ(box.shown, 0);
-    // Ten: the window opens and the count starts again.
+    EXPECT_FALSE(UIManager::Instance()->IsOpening(LuckyBoxUI::NAME));
+    // Ten: the lucky box opens, offering a lucky skin, and the count starts again.
     Win({1, 2});
     EXPECT_TRUE(Lucky().ShowLuckyGift());
-    EXPECT_EQ(box.inits, 1);
-    EXPECT_EQ(box.shown, 1);
+    EXPECT_TRUE(UIManager::Instance()->IsOpening(LuckyBoxUI::NAME));
+    ASSERT_NE(LuckyBoxUI::SkinData(), nullptr);
+    EXPECT_TRUE(LuckyBoxUI::SkinData()->IsLuckey);
     EXPECT_EQ(Lucky().ProgressCount(), 0);
     EXPECT_EQ(engine->GetStore().GetInt(LuckyGiftManager::key_ProgressCount), 0);
 }
 
-TEST_F(LuckyGiftManagerTest, WithoutItsWindowTheLuckyBoxWaitsAndKeepsTheProgress) {
+// Every lucky skin owned: the box is still offered, handed no skin (it gives diamonds).
+TEST_F(LuckyGiftManagerTest, WithNoLuckySkinLeftTheLuckyBoxStillShows) {
     Boot();
+    for (ESkinType type : {ESkinType::Ball, ESkinType::Tail})
+        for (const SkinDataBase* r : SkinManager::Records(type))
+            if (r->IsLuckey) SkinManager::Instance().UnlockSkin(type, r->ID, false);
     Lucky().SetProgressCount(10);
-    EXPECT_FALSE(Lucky().HasReward());
-    EXPECT_FALSE(Lucky().ShowLuckyGift());
-    EXPECT_EQ(Lucky().ProgressCount(), 10);
-    LuckyBox box;
-    Lucky().SetLuckyBoxWindow(&box);
     EXPECT_TRUE(Lucky().HasReward());
     EXPECT_TRUE(Lucky().ShowLuckyGift());
+    EXPECT_TRUE(UIManager::Instance()->IsOpening(LuckyBoxUI::NAME));
+    EXPECT_EQ(LuckyBoxUI::SkinData(), nullptr);
 }
 
 TEST_F(LuckyGiftManagerTest, TheProgressIsReadAtStartUp) {
