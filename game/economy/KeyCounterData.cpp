@@ -1,6 +1,7 @@
 #include "game/economy/KeyCounterData.h"
 
 #include "engine/Engine.h"
+#include "game/economy/StoredCount.h"
 
 #include <algorithm>
 
@@ -21,13 +22,14 @@ void KeyCounterData::Init() {
     LoadKeyCount();
 }
 
-// A negative stored count (an edited or damaged save) counts as none.
+// Levels counted beyond a placement's due count are simply due; held items can be any count.
 void KeyCounterData::LoadPassLvCount() {
-    if (auto* s = Store()) CurLvCount = std::max(0, s->GetInt(key_PassLvCount, 0));
+    if (engine::Engine* e = engine::Engine::Current())
+        CurLvCount = ReadStoredCount(*e, key_PassLvCount, std::max(0, KeyPerLvCount), "KeyCounterData");
 }
 
 void KeyCounterData::LoadKeyCount() {
-    if (auto* s = Store()) _keyCount = std::max(0, s->GetInt(key_KeyCount, 0));
+    if (engine::Engine* e = engine::Engine::Current()) _keyCount = ReadStoredCount(*e, key_KeyCount, kMaxHeld, "KeyCounterData");
 }
 
 void KeyCounterData::SavePassLvCount() {

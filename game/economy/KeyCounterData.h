@@ -12,6 +12,8 @@
 class KeyCounterData : public IKeyCounter {
 public:
     static constexpr int DefaultKeyPerLvCount = 4;
+    // More held items than a player can collect is a damaged save.
+    static constexpr int kMaxHeld = 999;
 
     KeyCounterData() = default;
     KeyCounterData(int keyPerLvCount, std::string_view passLvCountKey, std::string_view keyCountKey);

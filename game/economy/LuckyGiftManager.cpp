@@ -5,6 +5,7 @@
 #include "game/core/LevelManager.h"
 #include "game/economy/IRewardWindowData.h"
 #include "game/economy/RewardWindowManager.h"
+#include "game/economy/StoredCount.h"
 
 #include <algorithm>
 
@@ -44,9 +45,9 @@ bool LuckyGiftManager::ShowLuckyGift() {
 void LuckyGiftManager::ClearProgress() { SetProgressCount(0); }
 
 void LuckyGiftManager::LoadProgressCount() {
-    // A negative stored count (an edited save) counts from nothing.
+    // More than the tenth win is the tenth: the box shows at the next counted win.
     if (engine::Engine* e = engine::Engine::Current())
-        _progressCount = std::max(0, e->GetStore().GetInt(key_ProgressCount, 0));
+        _progressCount = ReadStoredCount(*e, key_ProgressCount, Const::ShowLuckyGiftCount, "LuckyGiftManager");
 }
 
 void LuckyGiftManager::SaveProgressCount() {

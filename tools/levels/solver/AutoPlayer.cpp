@@ -8,7 +8,13 @@
 #include "game/core/LevelManager.h"
 #include "game/economy/GuideManager.h"
 #include "game/platform/ScriptHooks.h"
+#include "game/platform/AdController.h"
+#include "game/platform/GameADManager.h"
 #include "game/ui/GameOverUI.h"
+#include "game/ui/GetAwardUI.h"
+#include "game/ui/RewardOfferUI.h"
+#include "game/ui/SkinShopUI.h"
+#include "game/ui/SkinShopUI_SkinItem.h"
 #include "game/ui/GameWinUI.h"
 #include "game/ui/UIManager.h"
 #include "tools/levels/solver/Solution.h"
@@ -93,6 +99,7 @@ void AutoPlayer::BeforeFrame() {
         return;
     }
     _waitFrames = 0;
+    if (ui && AnswerRewardScreens(*ui)) return;
 
     // The menu: the first tap on the field starts play.
     if (lm.LevelState() == ELevelState::None && lm.LevelRoot()) {
@@ -192,6 +199,52 @@ void AutoPlayer::StartPlan(const std::string& levelName) {
     Say(levelName + (solved.Value().best.won ? ": solved, " : ": no win found, best try of ") + std::to_string(_plan.size()) +
         " shots (" + std::to_string(solved.Value().candidates) + " candidates)");
     if (solved.Value().best.won) _known[levelName] = _plan;
+}
+
+bool AutoPlayer::AnswerRewardScreens(UIManager& ui) {
+    static constexpr const char* kOffers[] = {"LuckyBoxUI", "SurpriseSkinUI", "LuckyChallengeUI", "SkinShopUI"};
+    for (const char* name : kOffers)
+        if (!ui.IsOpening(name)) _videosAsked.erase(name);
+    const bool award = ui.IsOpening(GetAwardUI::NAME);
+    const char* offer = nullptr;
+    for (const char* name : kOffers)
+        if (ui.IsOpening(name)) offer = name;
+    if (!award && !offer) {
+        _rewardWait = 0;
+        return false;
+    }
+    // A video on the way is watched to its end.
+    const GameADManager* ads = GameADManager::instance();
+    const AdController* controller = AdController::Instance();
+    if ((ads && ads->IsRewardVideoShowing()) || (controller && controller->PendingPlacement())) return true;
+    if (++_rewardWait < kScreenWait) return true;
+    _rewardWait = 0;
+    if (award) {
+        if (auto* popup = ui.Find<GetAwardUI>(GetAwardUI::NAME); popup && popup->Btn_Close) TapWidget(&popup->Btn_Close->GetObject());
+        return true;
+    }
+    int& asked = _videosAsked[offer];
+    engine::SceneObject* take = nullptr;
+    engine::SceneObject* close = nullptr;
+    if (auto* shop = ui.Find<SkinShopUI>(offer)) {
+        for (const auto& ref : shop->SkinItem)
+            if (SkinShopUI_SkinItem* item = ref.Get(); item && item->GetObject().ActiveInHierarchy() && !item->Taken() &&
+                                                      item->ItemType == SkinShopUI_SkinItem::EItemType::AD && item->GetBtn)
+                take = &item->GetBtn->GetObject();
+        close = shop->Btn_Close ? &shop->Btn_Close->GetObject() : nullptr;
+    } else if (auto* window = ui.Find<RewardOfferUI>(offer)) {
+        take = window->Btn_ADGet ? &window->Btn_ADGet->GetObject() : nullptr;
+        close = window->Btn_Close ? &window->Btn_Close->GetObject() : nullptr;
+    }
+    if (take && asked == 0) {
+        ++asked;
+        Say(std::string(offer) + ": taking the video");
+        TapWidget(take);
+    } else if (close && close->ActiveInHierarchy()) {
+        Say(std::string(offer) + ": no thanks");
+        TapWidget(close);
+    }
+    return true;
 }
 
 void AutoPlayer::TapWidget(engine::SceneObject* widget) {

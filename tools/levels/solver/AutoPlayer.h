@@ -5,7 +5,10 @@
 // shot of the current level's plan through the same drag the script's `shoot` uses. A level's
 // plan is its stored solution when one wins, else what the solver finds in a side engine.
 // After a won diamond level it presses "continue" on the win screen, after a lost level
-// "continue" on the game-over screen, and plays on level after level.
+// "continue" on the game-over screen, and plays on level after level. The reward windows it
+// answers as a player who likes free things: it takes each offer's video once (the lucky box,
+// the surprise skin, the challenge, the skin shop's video item) and declines when the video
+// did not pay, and it closes the award popup.
 //
 // The side engine starts each level from the game's own state at that level's start (its
 // random and its stored values, see LevelStart), so what the side engine plays is what the
@@ -29,6 +32,7 @@
 namespace engine {
 class Engine;
 }
+class UIManager;
 
 namespace solver {
 
@@ -51,6 +55,8 @@ private:
     void WatchLevelStarts(LevelManager& lm);
     LevelStart CaptureNow() const;
     void TapWidget(engine::SceneObject* widget);
+    // A reward window or the award popup is up: answers it (after the usual wait) and says true.
+    bool AnswerRewardScreens(UIManager& ui);
     void Say(const std::string& line);
 
     engine::Engine& _game;
@@ -63,6 +69,8 @@ private:
     int _shots = 0;
     int _waitFrames = 0;  // frames before the next screen button may be pressed
     int _guideWait = 0;   // frames before a tutorial step is followed
+    int _rewardWait = 0;  // frames before a reward window is answered
+    std::map<std::string, int> _videosAsked;  // per reward window open now: its videos asked for
     engine::ObjectRef<LevelManager> _watched;
     engine::EventHandle _startHandle{};
     std::optional<LevelStart> _frameStart;            // the state as the current frame began
