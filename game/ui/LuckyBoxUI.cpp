@@ -10,23 +10,10 @@
 #include "game/ui/GetAwardUI.h"
 #include "game/ui/UIManager.h"
 
-namespace {
 
-struct LuckyBoxShared {
-    ESkinType _skinType = ESkinType::Ball;
-    const SkinDataBase* _skinData = nullptr;
-};
-
-LuckyBoxShared& Shared() { return engine::Engine::Current()->GetSingletons().Get<LuckyBoxShared>(); }
-
-}  // namespace
-
-void LuckyBoxUI::SetSkin(ESkinType type, const SkinDataBase* record) {
-    Shared()._skinType = type;
-    Shared()._skinData = record;
-}
-ESkinType LuckyBoxUI::SkinType() { return Shared()._skinType; }
-const SkinDataBase* LuckyBoxUI::SkinData() { return Shared()._skinData; }
+void LuckyBoxUI::SetSkin(ESkinType type, const SkinDataBase* record) { HandedSkinOf<LuckyBoxUI>() = {type, record}; }
+ESkinType LuckyBoxUI::SkinType() { return HandedSkinOf<LuckyBoxUI>().type; }
+const SkinDataBase* LuckyBoxUI::SkinData() { return HandedSkinOf<LuckyBoxUI>().data; }
 
 void LuckyBoxUI::BindWidgets(engine::WidgetBinder& b) {
     RewardOfferUI::BindWidgets(b);
@@ -53,10 +40,10 @@ void LuckyBoxUI::BtnEvnt_ADGet() {
 void LuckyBoxUI::GiveAward() {
     engine::Random& random = GetEngine().GetRandom();
     const float v = random.Value();
-    const LuckyBoxShared& s = Shared();
-    if (v <= SkinRatio && s._skinData) {
-        SkinManager::Instance().UnlockSkin(s._skinType, s._skinData->ID, true);
-        SkinManager::Instance().SetCurSkin(s._skinType, s._skinData->ID);
+    const HandedSkin& s = HandedSkinOf<LuckyBoxUI>();
+    if (v <= SkinRatio && s.data) {
+        SkinManager::Instance().UnlockSkin(s.type, s.data->ID, true);
+        SkinManager::Instance().SetCurSkin(s.type, s.data->ID);
     } else {
         const int n = DiamondList.empty() ? 0 : DiamondList[static_cast<std::size_t>(random.Range(0, static_cast<int>(DiamondList.size())))];
         PlayerData::Instance().AddDiamond(n);

@@ -5,15 +5,31 @@
 // placement, and only while the screen is still open: a video closed early, a stray callback,
 // or one that arrives after the screen closed gives nothing.
 
+#include "engine/Engine.h"
 #include "engine/scene/ObjectRef.h"
 #include "engine/ui/Selectable.h"
 #include "game/platform/AwardAdType.h"
+#include "game/platform/ESkinType.h"
 #include "game/ui/UIBase.h"
 #include "game/ui/UIBtnDelay.h"
 
 #include <functional>
 #include <memory>
 #include <string_view>
+
+class SkinDataBase;
+
+// The skin handed to an offer screen before it opens (one per screen class and engine).
+struct HandedSkin {
+    ESkinType type = ESkinType::Ball;
+    const SkinDataBase* data = nullptr;
+};
+template <typename Screen> HandedSkin& HandedSkinOf() {
+    struct Slot {
+        HandedSkin skin;
+    };
+    return engine::Engine::Current()->GetSingletons().Get<Slot>().skin;
+}
 
 class RewardOfferUI : public UIBase {
 public:

@@ -128,27 +128,19 @@ void ShopUI::Close() {
 
 // --- tabs ---------------------------------------------------------------------------------
 
-void ShopUI::TglEvnt_Ball(bool state) {
-    SetActive(ObjectOf(BallPage), state);
-    if (!state) return;
-    SetUIType(EShopUIType::Ball);
-    if (ShopUI_BallPage* p = BallPage.Get()) p->Init();
-    RefreshUI();
-}
+void ShopUI::TglEvnt_Ball(bool state) { ShowTab(EShopUIType::Ball, state); }
+void ShopUI::TglEvnt_Tail(bool state) { ShowTab(EShopUIType::Tail, state); }
+void ShopUI::TglEvnt_Box(bool state) { ShowTab(EShopUIType::Box, state); }
 
-void ShopUI::TglEvnt_Tail(bool state) {
-    SetActive(ObjectOf(TailPage), state);
+// A tab switched on rebuilds its page (the grids their lists, the chest tab its cells).
+void ShopUI::ShowTab(EShopUIType type, bool state) {
+    ShopUI_BallPage* grid = type == EShopUIType::Ball ? BallPage.Get() : type == EShopUIType::Tail ? TailPage.Get() : nullptr;
+    ShopUI_BoxPage* box = type == EShopUIType::Box ? BoxPage.Get() : nullptr;
+    SetActive(grid ? &grid->GetObject() : box ? &box->GetObject() : nullptr, state);
     if (!state) return;
-    SetUIType(EShopUIType::Tail);
-    if (ShopUI_BallPage* p = TailPage.Get()) p->Init();
-    RefreshUI();
-}
-
-void ShopUI::TglEvnt_Box(bool state) {
-    SetActive(ObjectOf(BoxPage), state);
-    if (!state) return;
-    SetUIType(EShopUIType::Box);
-    if (ShopUI_BoxPage* p = BoxPage.Get()) p->Init();
+    SetUIType(type);
+    if (grid) grid->Init();
+    if (box) box->Init();
     RefreshUI();
 }
 

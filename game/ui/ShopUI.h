@@ -84,6 +84,7 @@ public:
 
 private:
     void OnDiamondChange(int);
+    void ShowTab(EShopUIType type, bool state);
     void RegisterTraceField();
     engine::EventHandle _unlockHandle, _diamondHandle;
 };

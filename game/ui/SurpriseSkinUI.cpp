@@ -7,23 +7,10 @@
 #include "game/economy/SkinViewManager.h"
 #include "game/ui/UIManager.h"
 
-namespace {
 
-struct SurpriseShared {
-    ESkinType _skinType = ESkinType::Ball;
-    const SkinDataBase* _skinData = nullptr;
-};
-
-SurpriseShared& Shared() { return engine::Engine::Current()->GetSingletons().Get<SurpriseShared>(); }
-
-}  // namespace
-
-void SurpriseSkinUI::SetSkin(ESkinType type, const SkinDataBase* record) {
-    Shared()._skinType = type;
-    Shared()._skinData = record;
-}
-ESkinType SurpriseSkinUI::SkinType() { return Shared()._skinType; }
-const SkinDataBase* SurpriseSkinUI::SkinData() { return Shared()._skinData; }
+void SurpriseSkinUI::SetSkin(ESkinType type, const SkinDataBase* record) { HandedSkinOf<SurpriseSkinUI>() = {type, record}; }
+ESkinType SurpriseSkinUI::SkinType() { return HandedSkinOf<SurpriseSkinUI>().type; }
+const SkinDataBase* SurpriseSkinUI::SkinData() { return HandedSkinOf<SurpriseSkinUI>().data; }
 
 void SurpriseSkinUI::BindWidgets(engine::WidgetBinder& b) {
     RewardOfferUI::BindWidgets(b);
@@ -34,22 +21,22 @@ void SurpriseSkinUI::BindWidgets(engine::WidgetBinder& b) {
 void SurpriseSkinUI::Init() { InitOffer("adSurpriseLag"); }
 
 void SurpriseSkinUI::Open() {
-    const SurpriseShared& s = Shared();
+    const HandedSkin& s = HandedSkinOf<SurpriseSkinUI>();
     if (SkinViewManager* view = SkinViewManager::Instance()) {
         view->ClearObj();
-        view->ShowSkinOjb(s._skinType, s._skinData);
+        view->ShowSkinOjb(s.type, s.data);
     }
     OpenOffer();
-    if (engine::Text* t = Txt_Name.Get()) t->SetText(s._skinData ? s._skinData->Name : std::string());
+    if (engine::Text* t = Txt_Name.Get()) t->SetText(s.data ? s.data->Name : std::string());
 }
 
 void SurpriseSkinUI::BtnEvnt_ADGet() {
     engine::ObjectRef<SurpriseSkinUI> self(this);
     RequestVideo(AwardAdType::skinFree, [self] {
-        const SurpriseShared& s = Shared();
-        if (s._skinData) {
-            SkinManager::Instance().UnlockSkin(s._skinType, s._skinData->ID, true);
-            SkinManager::Instance().SetCurSkin(s._skinType, s._skinData->ID);
+        const HandedSkin& s = HandedSkinOf<SurpriseSkinUI>();
+        if (s.data) {
+            SkinManager::Instance().UnlockSkin(s.type, s.data->ID, true);
+            SkinManager::Instance().SetCurSkin(s.type, s.data->ID);
         }
         if (self)
             if (UIManager* ui = UIManager::Instance()) ui->Close(NAME);

@@ -109,6 +109,20 @@ TEST_F(RewardOfferScreensTest, AVideoThatNoLongerFitsGivesNothing) {
     BootDefault();
     StartPlay();
     SurpriseSkinWD& surprise = Windows().SurpriseSkin();
+    surprise.Init();
+    CountContinuation();
+    ASSERT_TRUE(surprise.ShowRewardWindow());
+    const ESkinType type = SurpriseSkinUI::SkinType();
+    const std::uint32_t id = SurpriseSkinUI::SkinData()->ID;
+    auto* screen = UIManager::Instance()->Find<SurpriseSkinUI>(SurpriseSkinUI::NAME);
+    screen->BtnEvnt_ADGet();
+    EXPECT_EQ(host->Count("showRewardVideoAD", "skinFree"), 1);
+    UIManager::Instance()->Close(SurpriseSkinUI::NAME);
+    EXPECT_EQ(moveOns, 1) << "closing moves on";
+    host->Watched();
+    RunFrames(3);
+    EXPECT_FALSE(Skins().IsSkinUnlock(type, id)) << "the window was closed during its video";
+    EXPECT_FALSE(IsOpen("GetAwardUI"));
 }
 
 }  // namespace
