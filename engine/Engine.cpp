@@ -4,18 +4,26 @@
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/UIComponents.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 namespace {
-// The engine that singletons resolve through. Set by construction and MakeCurrent, restored
-// when an engine goes away; never owns anything.
+// The engine that singletons resolve through. Set by construction and MakeCurrent; when the
+// current engine goes away, the newest one still alive takes its place. Neither owns anything.
 thread_local Engine* t_current = nullptr;
+thread_local std::vector<Engine*> t_alive;  // in construction order
 }  // namespace
 
-Engine::CurrentGuard::CurrentGuard(Engine* e) : _self(e), _previous(t_current) { t_current = e; }
+Engine::CurrentGuard::CurrentGuard(Engine* e) : _self(e) {
+    t_alive.push_back(e);
+    t_current = e;
+}
 
 Engine::CurrentGuard::~CurrentGuard() {
-    if (t_current == _self) t_current = _previous;
+    t_alive.erase(std::remove(t_alive.begin(), t_alive.end(), _self), t_alive.end());
+    if (t_current == _self) t_current = t_alive.empty() ? nullptr : t_alive.back();
 }
 
 Engine::Engine(const EngineOptions& options)

@@ -116,7 +116,8 @@ public:
     void OnComponentRemoved(const Component& c);
 
 private:
-    // Makes the engine current for its whole life, the teardown of its scene included.
+    // Makes the engine current for its whole life, the teardown of its scene included. When it
+    // goes, the newest engine still alive becomes current (engines may end in any order).
     class CurrentGuard {
     public:
         explicit CurrentGuard(Engine* e);
@@ -126,7 +127,6 @@ private:
 
     private:
         Engine* _self;
-        Engine* _previous;
     };
 
     // Declaration order is teardown order reversed: the scene goes first (its OnDestroy hooks
