@@ -179,8 +179,8 @@ TEST_F(ShopScenarioTest, TheGridKeepsOnlyTheLinesInSightAlive) {
     std::set<int> seen;
     int deepest = 0;
     for (const auto& line : Trace()) {
-        if (!line["shop"].is_object() || !line["shop"]["open"]) continue;
-        const auto& shop = line["shop"];
+        const auto shop = line.value("shop", nlohmann::json());  // absent before the first opening
+        if (!shop.is_object() || !shop["open"]) continue;
         ASSERT_LE(shop["cells"].size(), 16u) << "frame " << line["frame"];
         ASSERT_LE(shop["made"].get<int>(), 20) << "frame " << line["frame"];
         for (const auto& c : shop["cells"]) {
