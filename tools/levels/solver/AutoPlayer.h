@@ -5,7 +5,9 @@
 // shot of the current level's plan through the same drag the script's `shoot` uses. A level's
 // plan is its stored solution when one wins, else what the solver finds in a side engine.
 // After a won diamond level it presses "continue" on the win screen, after a lost level
-// "continue" on the game-over screen, and plays on level after level.
+// "continue" on the game-over screen, and plays on level after level. On the chest screen it
+// opens chests while keys last, watches the key video when one is offered, takes any award
+// popup, and closes the screen when its close button shows.
 //
 // The side engine starts each level from the game's own state at that level's start (its
 // random and its stored values, see LevelStart), so what the side engine plays is what the
@@ -17,6 +19,7 @@
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/LevelManager.h"
+#include "game/ui/UIManager.h"
 #include "tools/levels/solver/LevelSolver.h"
 
 #include <deque>
@@ -51,6 +54,8 @@ private:
     void WatchLevelStarts(LevelManager& lm);
     LevelStart CaptureNow() const;
     void TapWidget(engine::SceneObject* widget);
+    // The chest screen, while it is open: see BeforeFrame.
+    void AnswerChestScreen(UIManager& ui);
     void Say(const std::string& line);
 
     engine::Engine& _game;
@@ -63,6 +68,8 @@ private:
     int _shots = 0;
     int _waitFrames = 0;  // frames before the next screen button may be pressed
     int _guideWait = 0;   // frames before a tutorial step is followed
+    int _chestWait = 0;   // frames before the next tap on the chest screen
+    bool _chestVideoAsked = false;  // a key video was asked for and has not given keys yet
     engine::ObjectRef<LevelManager> _watched;
     engine::EventHandle _startHandle{};
     std::optional<LevelStart> _frameStart;            // the state as the current frame began
