@@ -139,4 +139,46 @@ TEST_F(ChestScenarioTest, AScriptedVisitOpensEachChestOnceAndGrantsExactlyWhatIs
     EXPECT_EQ(nlohmann::json::parse(r.out)["key_KeyManagerKeyCount"]["value"], 1);
 }
 
+// A key video that fails or is closed half way gives no keys: the screen shows its close
+// button after "adFreeKeyLag" seconds, and closing it moves on to the next level with the
+// awards of the three chests opened, nothing more.
+TEST_F(ChestScenarioTest, AKeyVideoThatFailsOrIsClosedEarlyGivesNoKeys) {
+    for (const char* result : {"close", "fail"}) {
+        SCOPED_TRACE(result);
+        std::string script = "{\"frame\": 3, \"pointer\": \"down\", \"x\": 540, \"y\": 1000}\n"
+                             "{\"frame\": 4, \"pointer\": \"up\", \"x\": 540, \"y\": 1000}\n"
+                             "{\"frame\": 30, \"shoot\": {\"angle\": 90, \"strength\": 4}}\n";
+        for (const auto& [frame, widget] : std::vector<std::pair<int, std::string>>{
+                 {240, fmt::format(kChest, 1)}, {255, fmt::format(kChest, 2)}, {270, fmt::format(kChest, 3)},
+                 {330, "BoxUI/Btn_AdGetKey"}, {500, "BoxUI/Btn_Close"}})
+            script += fmt::format("{{\"frame\": {}, \"click\": \"{}\"}}\n", frame, widget);
+        const std::string host = Write("host.json", fmt::format(R"({{"reward_video_seconds": 1, "reward_video_result": "{}",
+                                                                   "config_int": {{"adFreeKeyLag": 2}}}})",
+                                                                result));
+        auto r = RunGame(fmt::format("--frames 560 --prefs-set keyGuideStep=int:3 --prefs-set key_KeyManagerKeyCount=int:3 "
+                                     "--script {} --host-config {} --trace {} --host-log {}",
+                                     Write("s.jsonl", script), host, Path("trace.jsonl"), Path("host.jsonl")));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
+        const auto trace = Trace();
+        auto at = [&](int frame) { return trace.at(static_cast<std::size_t>(frame - 1)); };
+        int videos = 0;
+        for (const auto& l : ReadJsonLines(Path("host.jsonl")))
+            if (l.value("call", "") == "showRewardVideoAD" && l["args"][0] == "freeKey") ++videos;
+        EXPECT_EQ(videos, 1);
+        const auto after = at(420)["chest"];
+        EXPECT_EQ(after["keys"], 0);
+        EXPECT_EQ(after["videos"], 0);
+        EXPECT_EQ(after["revealed"].size(), 3u);
+        // The close button waits its two seconds from the moment the keys ran out (frame 270).
+        EXPECT_FALSE(at(380)["chest"]["close"]);
+        EXPECT_TRUE(at(420)["chest"]["close"]);
+        const auto& end = trace.back();
+        EXPECT_FALSE(end["chest"]["open"]);
+        EXPECT_EQ(end["chest"]["revealed"].size(), 3u);
+        EXPECT_EQ(end["level"], "0-2");
+        EXPECT_EQ(at(490)["diamond"], at(239)["diamond"].get<int>() + DiamondsOf(after["revealed"]));
+    }
+}
+
 }  // namespace
