@@ -123,8 +123,7 @@ void BoxUI::SetKeyBag() {
         // The screen cannot be closed while keys are left.
         SetActive(KeyObj.Get(), true);
         SetAdBtnState(false);
-        SetActive(ObjectOf(Btn_Close), false);
-        if (_btnDelay) _btnDelay->Close();
+        if (_btnDelay) _btnDelay->Close();  // hides the close button, cancels a pending show
     } else if (_curAwardDatas.empty()) {
         SetActive(KeyObj.Get(), false);
         SetAdBtnState(false);

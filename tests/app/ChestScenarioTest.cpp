@@ -46,7 +46,9 @@ protected:
             bare.erase("slot");
             bare.erase("chest");
             if (bare == best) found = a["slot"];
-            if (a["kind"] != "Diamond") EXPECT_EQ(bare, best) << "only the best award is a skin";
+            if (a["kind"] != "Diamond") {
+                EXPECT_EQ(bare, best) << "only the best award is a skin";
+            }
         }
         EXPECT_GE(found, 6) << best;
         if (best["kind"] == "Diamond") return;

@@ -69,7 +69,9 @@ TEST_F(BoxDiamondConfigTest, TheBetterAwardFallsOnlyInTheRowsWithAChance) {
             ASSERT_GE(bestSlot, 6) << "the best award is in the last row";
             EXPECT_EQ(best.SkinData, awards[static_cast<std::size_t>(bestSlot)].SkinData);
             ASSERT_LE(better, 1);
-            if (c.always && !c.rows.contains(2)) ASSERT_EQ(better, 1);
+            if (c.always && !c.rows.contains(2)) {
+                ASSERT_EQ(better, 1);
+            }
         }
         EXPECT_EQ(rowsSeen, c.rows) << "every row with a chance got it at some roll";
     }
