@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,23 @@ TEST_F(ChestScenarioTest, AScriptedVisitOpensEachChestOnceAndGrantsExactlyWhatIs
     EXPECT_FALSE(end["chest"]["open"]);
     EXPECT_EQ(end["diamond"], at(725)["diamond"]) << "nothing more after the close";
     ExpectBestAndSkins(done, at(239), end);
+    // The skin is worn as soon as it shows, its award popup over the chest screen; the ball
+    // takes its look when the chest screen closes.
+    const auto& bestAward = done["best"];
+    ASSERT_NE(bestAward["kind"], "Diamond") << "a fresh player has chest skins to win";
+    {
+        const std::string type = bestAward["kind"] == "BallSkin" ? "ball" : "tail";
+        const auto& popup = at(690);
+        const auto& screens = popup["screens"];
+        const auto box = std::find(screens.begin(), screens.end(), "BoxUI");
+        const auto award = std::find(screens.begin(), screens.end(), "GetAwardUI");
+        ASSERT_NE(award, screens.end()) << screens;
+        EXPECT_LT(box - screens.begin(), award - screens.begin()) << "the popup is drawn over the chests";
+        EXPECT_EQ(popup["award"]["id"], bestAward["skin"]);
+        EXPECT_EQ(popup["skins"][type], bestAward["skin"]);
+        EXPECT_EQ(popup["skins"][type + "Obj"], at(239)["skins"][type + "Obj"]);
+        EXPECT_NE(end["skins"][type + "Obj"], at(239)["skins"][type + "Obj"]);
+    }
     EXPECT_EQ(nlohmann::json::parse(r.out)["key_KeyManagerKeyCount"]["value"], 1);
 }
 
