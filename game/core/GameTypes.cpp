@@ -18,6 +18,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/LevelPreLoadHandler.h"
 #include "game/core/LvRandomHandler.h"
+#include "game/economy/BoxDiamondConfig.h"
 #include "game/economy/ClonePlayer.h"
 #include "game/economy/SkillManager.h"
 #include "game/economy/SkinViewManager.h"
@@ -192,6 +193,15 @@ void RegisterGameTypes(engine::Engine& engine) {
         f.ReadObject("SkinBallParent", c.SkinBallParent);
         f.ReadObject("BoxParent", c.BoxParent);
         f.ReadComponent("rtCam", c.rtCam);
+    }));
+    check(r.Register<BoxDiamondConfig>("BoxDiamondConfig", [](BoxDiamondConfig& c, engine::PrefabFields& f) {
+        f.Read("LV1_DiamondCount", c.LV1_DiamondCount);
+        f.Read("LV2_DiamondCount", c.LV2_DiamondCount);
+        f.Read("LV3_DiamondCount", c.LV3_DiamondCount);
+        f.Read("LV2_Ratio1", c.LV2_Ratio1);
+        f.Read("LV2_Ratio2", c.LV2_Ratio2);
+        f.Read("LV2_Ratio3", c.LV2_Ratio3);
+        for (const auto& p : c.Check()) f.Error(p.field, p.reason);
     }));
     check(r.Register<ClonePlayer>("ClonePlayer", [](ClonePlayer& c, engine::PrefabFields& f) {
         f.ReadObject("SkinRoot", c.SkinRoot);

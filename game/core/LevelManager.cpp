@@ -125,9 +125,13 @@ void LevelManager::LoadLevel(bool immediately) {
         broken("the level resource could not be made");  // the loader has said why
         return;
     }
-    // 4. Placement: the origin, or one step further along the row of sub levels.
-    const engine::Vector3 pos =
-        immediately ? engine::Vector3{0} : _curLvRootPos + engine::Vector3{0, 0, Const::LevelObjDistance};
+    // 4. Placement: one step further along the row of sub levels, or, for a level shown at
+    //    once, where its row puts it (sub level S at S - 1 steps from the origin). So a level
+    //    stands in the same place however it is reached (in a row, after a skip or a mode
+    //    switch), and plays the same: its bodies meet at the same floating-point positions.
+    const int step = LevelMode == ELevelMode::Normal ? std::max(CurLevel().SecID - 1, 0) : 0;
+    const engine::Vector3 pos = immediately ? engine::Vector3{0, 0, Const::LevelObjDistance * static_cast<float>(step)}
+                                            : _curLvRootPos + engine::Vector3{0, 0, Const::LevelObjDistance};
     root->GetTransform().SetPosition(pos);
     _curLvRootPos = pos;
     // 5. The content component.

@@ -84,6 +84,7 @@ void KeyManager::ResetCurLvCount_Box() { BoxCounter.ResetCurLvCount(); }
 void KeyManager::Add_Key() { KeyCounter.AddKey(); }
 void KeyManager::Add_Box() { BoxCounter.AddKey(); }
 void KeyManager::Clean_Key() { KeyCounter.CleanKey(); }
+void KeyManager::Spend_Key(int count) { KeyCounter.SetKeyCount(std::max(0, KeyCounter.KeyCount() - std::max(0, count))); }
 void KeyManager::Clean_Box() { BoxCounter.CleanKey(); }
 
 // --- after a won level --------------------------------------------------------------------

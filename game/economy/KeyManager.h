@@ -49,6 +49,8 @@ public:
     void Add_Key();
     void Add_Box();
     void Clean_Key();
+    // Takes `count` keys out of the bag (the chest screen's set); keys beyond them stay held.
+    void Spend_Key(int count);
     void Clean_Box();
 
     // After a won level: a held level box opens its reward window (ShowRewardUI), else three

@@ -1,6 +1,9 @@
 #include "game/ui/UITypes.h"
 
 #include "engine/Engine.h"
+#include "game/ui/BoxUI.h"
+#include "game/ui/BoxUI_AwardItem.h"
+#include "game/ui/BoxUI_BoxItem.h"
 #include "game/ui/DiamondUI.h"
 #include "game/ui/GameOverUI.h"
 #include "game/ui/GetAwardUI.h"
@@ -178,6 +181,19 @@ void RegisterUITypes(engine::Engine& engine) {
     check(r.Register<GameOverUI>("GameOverUI"));
     check(r.Register<GetAwardUI>("GetAwardUI"));
     check(r.Register<GameWinUI>("GameWinUI"));
+    check(r.Register<BoxUI>("BoxUI"));
+    check(r.Register<BoxUI_BoxItem>("BoxUI_BoxItem", [](BoxUI_BoxItem& c, engine::PrefabFields& f) {
+        f.ReadComponent("animator", c.animator);
+        f.ReadComponent("Btn_Item", c.Btn_Item);
+        f.ReadComponent("AwardItem", c.AwardItem);
+        f.ReadObject("BaoxiangObj", c.BaoxiangObj);
+    }));
+    check(r.Register<BoxUI_AwardItem>("BoxUI_AwardItem", [](BoxUI_AwardItem& c, engine::PrefabFields& f) {
+        f.ReadComponent("Img_Icon", c.Img_Icon);
+        f.ReadComponent("Txt_Num", c.Txt_Num);
+        f.Read("DiamondSize", c.DiamondSize);
+        f.Read("SkinSize", c.SkinSize);
+    }));
     check(r.Register<SkipUI>("SkipUI"));
     check(r.Register<LuckyBoxUI>("LuckyBoxUI", [](LuckyBoxUI& c, engine::PrefabFields& f) {
         f.Read("SkinRatio", c.SkinRatio);

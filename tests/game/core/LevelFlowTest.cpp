@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ball/ControllBall.h"
 #include "game/ball/FightCamera.h"
+#include "game/core/Const.h"
 #include "game/core/Game.h"
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelDataMono.h"
@@ -252,7 +253,8 @@ TEST_F(LevelFlowTest, RestartGoesBackToTheFirstSubLevelAndSkipMovesOn) {
     Levels().SkipLevel();
     EXPECT_EQ(Levels().LevelState(), ELevelState::None);
     EXPECT_EQ(Levels().CurLevel(), (LevelID{1, 2}));
-    EXPECT_EQ(Levels().LevelRoot()->GetTransform().Position(), engine::Vector3(0));
+    // Shown at once, the level stands where its row puts sub level 2: one step along.
+    EXPECT_EQ(Levels().LevelRoot()->GetTransform().Position(), engine::Vector3(0, 0, Const::LevelObjDistance));
     RunFrames(1);
     EXPECT_EQ(Levels().LevelState(), ELevelState::Playing);
 }

@@ -7,9 +7,11 @@
 #include "game/core/LevelDataMono.h"
 #include "game/core/LevelManager.h"
 #include "game/economy/GuideManager.h"
-#include "game/platform/ScriptHooks.h"
 #include "game/platform/AdController.h"
 #include "game/platform/GameADManager.h"
+#include "game/platform/ScriptHooks.h"
+#include "game/ui/BoxUI.h"
+#include "game/ui/BoxUI_BoxItem.h"
 #include "game/ui/GameOverUI.h"
 #include "game/ui/GetAwardUI.h"
 #include "game/ui/RewardOfferUI.h"
@@ -30,6 +32,8 @@ constexpr engine::Vector2 kFieldTap{540, 900};
 // Frames a screen is left open before its button is pressed (its buttons may wait a moment
 // before they answer).
 constexpr int kScreenWait = 60;
+// Frames between two taps on the chest screen once it has stood for kScreenWait.
+constexpr int kChestTapWait = 15;
 
 }  // namespace
 
@@ -101,6 +105,13 @@ void AutoPlayer::BeforeFrame() {
     _waitFrames = 0;
     if (ui && AnswerRewardScreens(*ui)) return;
 
+    if (ui && ui->IsOpening(BoxUI::NAME)) {
+        AnswerChestScreen(*ui);
+        return;
+    }
+    _chestWait = 0;
+    _chestVideoAsked = false;
+
     // The menu: the first tap on the field starts play.
     if (lm.LevelState() == ELevelState::None && lm.LevelRoot()) {
         _pending.push_back([] { return engine::PointerEvent{engine::PointerAction::Up, kFieldTap}; });
@@ -149,6 +160,45 @@ void AutoPlayer::BeforeFrame() {
     ++_shots;
     for (const auto& make : drag.Value()) _pending.push_back(make);
     BeforeFrame();  // the press goes out this frame
+}
+
+void AutoPlayer::AnswerChestScreen(UIManager& ui) {
+    // A key video is playing: its card takes every press until it ends.
+    if (AdController* ads = AdController::HasInstance() ? AdController::Instance() : nullptr; ads && ads->PendingPlacement())
+        return;
+    ++_chestWait;
+    // An award popup over the chest screen (a skin won) is taken like the other screens.
+    if (ui.IsOpening(GetAwardUI::NAME)) {
+        if (_chestWait < kScreenWait) return;
+        _chestWait = 0;
+        if (auto* award = ui.Find<GetAwardUI>(GetAwardUI::NAME); award && award->Btn_Close) TapWidget(&award->Btn_Close->GetObject());
+        return;
+    }
+    if (_chestWait < kScreenWait) return;
+    auto* box = ui.Find<BoxUI>(BoxUI::NAME);
+    if (!box) return;
+    auto shown = [](const auto& ref) { return ref && ref->GetObject().ActiveInHierarchy(); };
+    engine::SceneObject* tap = nullptr;
+    bool opening = false;
+    for (const auto& ref : box->BoxList) {
+        const BoxUI_BoxItem* chest = ref.Get();
+        if (!chest) continue;
+        opening = opening || chest->IsOpening();
+        if (!tap && box->KeyCount() > 0 && !chest->IsOpening() && !chest->IsOpened() && chest->Btn_Item)
+            tap = &chest->Btn_Item->GetObject();
+    }
+    if (box->KeyCount() > 0) _chestVideoAsked = false;
+    // A video that gave no keys (it failed or was closed) is not asked for again: the screen
+    // is closed once it lets go.
+    if (!tap && !_chestVideoAsked && shown(box->Btn_AdGetKey)) {
+        tap = &box->Btn_AdGetKey->GetObject();
+        _chestVideoAsked = true;
+    }
+    // Closed only once every opened chest has shown its award.
+    if (!tap && !opening && shown(box->Btn_Close)) tap = &box->Btn_Close->GetObject();
+    if (!tap) return;
+    _chestWait = kScreenWait - kChestTapWait;
+    TapWidget(tap);
 }
 
 void AutoPlayer::StartPlan(const std::string& levelName) {

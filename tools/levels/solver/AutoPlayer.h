@@ -8,7 +8,9 @@
 // "continue" on the game-over screen, and plays on level after level. The reward windows it
 // answers as a player who likes free things: it takes each offer's video once (the lucky box,
 // the surprise skin, the challenge, the skin shop's video item) and declines when the video
-// did not pay, and it closes the award popup.
+// did not pay, and it closes the award popup. On the chest screen it opens chests while keys
+// last, watches the key video when one is offered, and closes the screen when its close
+// button shows.
 //
 // The side engine starts each level from the game's own state at that level's start (its
 // random and its stored values, see LevelStart), so what the side engine plays is what the
@@ -20,6 +22,7 @@
 #include "engine/scene/ObjectRef.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/LevelManager.h"
+#include "game/ui/UIManager.h"
 #include "tools/levels/solver/LevelSolver.h"
 
 #include <deque>
@@ -57,6 +60,8 @@ private:
     void TapWidget(engine::SceneObject* widget);
     // A reward window or the award popup is up: answers it (after the usual wait) and says true.
     bool AnswerRewardScreens(UIManager& ui);
+    // The chest screen, while it is open: see BeforeFrame.
+    void AnswerChestScreen(UIManager& ui);
     void Say(const std::string& line);
 
     engine::Engine& _game;
@@ -71,6 +76,8 @@ private:
     int _guideWait = 0;   // frames before a tutorial step is followed
     int _rewardWait = 0;  // frames before a reward window is answered
     std::map<std::string, int> _videosAsked;  // per reward window open now: its videos asked for
+    int _chestWait = 0;   // frames before the next tap on the chest screen
+    bool _chestVideoAsked = false;  // a key video was asked for and has not given keys yet
     engine::ObjectRef<LevelManager> _watched;
     engine::EventHandle _startHandle{};
     std::optional<LevelStart> _frameStart;            // the state as the current frame began
