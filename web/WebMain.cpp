@@ -32,7 +32,13 @@ struct WebSession {
     std::unique_ptr<engine::WebApp> app;
     std::uint64_t frame = 0;
     std::string answer;  // the last text handed to the page; valid until the next call
+    std::vector<ScriptHooks::ScriptedPointer> drag;  // the shot being dragged by the page
 };
+
+// A point of the screen in canvas pixels from the top left (Input's are from the bottom left).
+nlohmann::json CanvasPoint(engine::Engine& engine, const engine::PointerEvent& p) {
+    return nlohmann::json::array({p.position.x, static_cast<float>(engine.GetInput().ScreenHeight()) - p.position.y});
+}
 
 // A message on the page (the status line above the canvas), kept until the page changes it.
 void ShowOnPage(const std::string& text, bool error) {
@@ -93,27 +99,43 @@ EMSCRIPTEN_KEEPALIVE const char* slingfall_web_state(void* session) {
     return s->answer.c_str();
 }
 
-// The drag, in canvas pixels from the top left, that gives the shot `angle` (degrees in the
-// ground plane) at drag strength `strength` (0..4), as the player's finger would make it:
-// {"points": [[x, y], ...]} from press to release, one a frame; or {"error": "why"}.
+// A drag that gives the shot `angle` (degrees in the ground plane, 0 = +x, 90 = +z away from
+// the camera) at drag strength `strength` (0..4), for the page to make with a real finger or
+// mouse: {"steps": n, "point": [x, y]} with the press point in canvas pixels from the top left,
+// or {"error": "why"}. Each later point depends on what the game made of the earlier ones (where
+// the press landed, where the camera is): ask for it with slingfall_web_shot_step one frame after
+// the last, as a finger moves one step a frame.
 EMSCRIPTEN_KEEPALIVE const char* slingfall_web_shot_drag(void* session, double angle, double strength) {
     auto* s = static_cast<WebSession*>(session);
     s->engine->MakeCurrent();
     nlohmann::json answer;
+    s->drag.clear();
     const auto& hook = ScriptHooks::Instance().Shoot;
     if (!hook) {
         answer["error"] = "no player ball in this scene";
     } else if (auto drag = hook(static_cast<float>(angle), static_cast<float>(strength)); !drag) {
         answer["error"] = drag.Error();
+    } else if (drag.Value().empty()) {
+        answer["error"] = "the shot needs no drag";
     } else {
-        const float height = static_cast<float>(s->engine->GetInput().ScreenHeight());
-        nlohmann::json points = nlohmann::json::array();
-        for (const auto& make : drag.Value()) {
-            const engine::PointerEvent p = make();
-            points.push_back({p.position.x, height - p.position.y});
-        }
-        answer["points"] = std::move(points);
+        s->drag = std::move(drag.Value());
+        answer["steps"] = s->drag.size();
+        answer["point"] = CanvasPoint(*s->engine, s->drag.front()());
     }
+    s->answer = answer.dump();
+    return s->answer.c_str();
+}
+
+// Step `step` (1 .. steps - 1; the last is the release) of the drag slingfall_web_shot_drag
+// began: {"point": [x, y]}, or {"error": "why"}.
+EMSCRIPTEN_KEEPALIVE const char* slingfall_web_shot_step(void* session, int step) {
+    auto* s = static_cast<WebSession*>(session);
+    s->engine->MakeCurrent();
+    nlohmann::json answer;
+    if (step < 0 || static_cast<std::size_t>(step) >= s->drag.size())
+        answer["error"] = fmt::format("the drag has {} steps; there is no step {}", s->drag.size(), step);
+    else
+        answer["point"] = CanvasPoint(*s->engine, s->drag[static_cast<std::size_t>(step)]());
     s->answer = answer.dump();
     return s->answer.c_str();
 }

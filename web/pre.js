@@ -30,14 +30,20 @@ Module.preRun.push(function () {
   }
   addRunDependency('slingfall-store');
   var inFlight = false, again = false;
+  // Module.slingfallStoreBusy: a copy is running or asked for; slingfallStoreSaved counts them.
+  Module.slingfallStoreBusy = false;
+  Module.slingfallStoreSaved = 0;
   function sync() {
     if (!Module.slingfallStorageReady) return;
+    Module.slingfallStoreBusy = true;
     if (inFlight) { again = true; return; }
     inFlight = true;
     FS.syncfs(false, function (err) {
       inFlight = false;
-      if (err) { storageLost(err && err.message ? err.message : err); return; }
-      if (again) { again = false; sync(); }
+      if (err) { Module.slingfallStoreBusy = false; storageLost(err && err.message ? err.message : err); return; }
+      Module.slingfallStoreSaved++;
+      if (again) { again = false; sync(); return; }
+      Module.slingfallStoreBusy = false;
     });
   }
   Module.slingfallSyncStore = sync;

@@ -38,7 +38,7 @@
   }
 
   // What the page knows, for people and for the browser test.
-  window.slingfallPage = { failure: null, firstFrameMs: null, frames: 0, storageLost: null, ended: null, messages: [] };
+  window.slingfallPage = { failure: null, firstFrameMs: null, frames: 0, storageLost: null, storageNotices: 0, ended: null, messages: [] };
 
   // --- WebGL 2, before anything is downloaded.
   var probe = document.createElement('canvas').getContext('webgl2');
@@ -93,6 +93,7 @@
     },
     slingfallStorageLost: function (why) {
       window.slingfallPage.storageLost = why;
+      window.slingfallPage.storageNotices++;
       show('This browser does not let the game keep anything: you can play, but progress will not be kept.', false);
     },
     slingfallFirstFrame: function () {
