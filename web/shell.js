@@ -84,6 +84,8 @@
       fail('The game stopped: ' + (what || 'an error') + '. Reload the page to try again.');
     },
     locateFile: function (path) { return path; },
+    // When the program and its data were in and main() could start (the first frame follows).
+    onRuntimeInitialized: function () { window.slingfallPage.runtimeReadyMs = performance.now(); },
     slingfallMessage: function (text, error) {
       window.slingfallPage.messages.push(text);
       if (error) fail(text); else show(text, false);

@@ -152,6 +152,7 @@ await test('a tap starts the first level, a drag wins it, and a reload keeps the
   const context = await browser.newContext(PHONE);
   const page = await openGame(context, '?prefs-set=keyGuideStep=int:3', { server });
   figures.firstFrameMs = await firstFrame(page);
+  figures.runtimeReadyMs = await page.evaluate(() => window.slingfallPage.runtimeReadyMs);
   const cdp = await context.newCDPSession(page);
   let s = await waitFor(page, 'the start screen', (s) => s.screens.includes('MenuUI'));
   assert.equal(s.state, 'None');
