@@ -32,6 +32,7 @@
   function progress(done, total) {
     var pct = total > 0 ? Math.min(100, Math.round(done * 100 / total)) : 0;
     fill.style.width = pct + '%';
+    window.slingfallPage.downloadedPercent = pct;
     bar.setAttribute('aria-valuenow', String(pct));
     var mb = function (n) { return (n / 1048576).toFixed(1); };
     statusLine.textContent = total > 0 ? 'Downloading… ' + mb(done) + ' / ' + mb(total) + ' MB' : 'Downloading…';

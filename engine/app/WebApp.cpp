@@ -115,13 +115,13 @@ void WebApp::FollowCanvasSize() {
 void WebApp::PumpEvents() {
     auto* win = static_cast<SDL_Window*>(_window);
     Input& in = _engine.GetInput();
-    // SDL reports the mouse in CSS pixels of the canvas; Input wants its drawing-buffer pixels.
-    double cssW = 1, cssH = 1;
-    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    const SdlPointerScale scale{static_cast<float>(_width / std::max(cssW, 1.0)),
-                                static_cast<float>(_height / std::max(cssH, 1.0)), static_cast<float>(_width),
-                                static_cast<float>(_height)};
-    (void)win;
+    // SDL scales the mouse from the canvas's CSS pixels to the window's size, which is the
+    // drawing buffer's (FollowCanvasSize keeps them one); fingers come in 0..1 of the canvas.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(win, &ww, &wh);
+    const SdlPointerScale scale{static_cast<float>(_width) / static_cast<float>(std::max(ww, 1)),
+                                static_cast<float>(_height) / static_cast<float>(std::max(wh, 1)),
+                                static_cast<float>(_width), static_cast<float>(_height)};
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (QueueSdlInput(e, in, scale)) continue;

@@ -94,8 +94,15 @@ async function toPage(page) {
   return ([x, y]) => ({ x: c.x + (x * c.w) / c.pw, y: c.y + (y * c.h) / c.ph });
 }
 
-async function touch(cdp, type, point) {
-  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [{ x: point.x, y: point.y }] : [] });
+// One finger through Chromium's touch input (cdp), or the mouse where there is no cdp.
+async function touch(cdp, type, point, page) {
+  if (cdp) {
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [{ x: point.x, y: point.y }] : [] });
+    return;
+  }
+  if (point) await page.mouse.move(point.x, point.y);
+  if (type === 'touchStart') await page.mouse.down();
+  if (type === 'touchEnd') await page.mouse.up();
 }
 
 async function nextGameFrame(page) {
@@ -109,24 +116,24 @@ async function tap(page, cdp) {
     await page.evaluate(() => document.getElementById('canvas').width / 2),
     await page.evaluate(() => document.getElementById('canvas').height / 2),
   ]);
-  await touch(cdp, 'touchStart', at);
+  await touch(cdp, 'touchStart', at, page);
   await nextGameFrame(page);
-  await touch(cdp, 'touchEnd');
+  await touch(cdp, 'touchEnd', null, page);
 }
 
-// A real drag with one finger: pressed, moved a step a frame, lifted, each step placed where
+// A real drag with one finger (or the mouse: cdp null): pressed, moved a step a frame, lifted, each step placed where
 // the game says that shot needs it given what it made of the steps before.
 async function dragShot(page, cdp, shot) {
   const map = await toPage(page);
   const drag = await call(page, 'slingfall_web_shot_drag', shot.angle, shot.strength);
   assert.ok(!drag.error, `the shot cannot be dragged: ${drag.error}`);
-  await touch(cdp, 'touchStart', map(drag.point));
+  await touch(cdp, 'touchStart', map(drag.point), page);
   for (let i = 1; i < drag.steps; i++) {
     await nextGameFrame(page);
     const step = await call(page, 'slingfall_web_shot_step', i);
     assert.ok(!step.error, step.error);
-    await touch(cdp, 'touchMove', map(step.point));
-    if (i === drag.steps - 1) await touch(cdp, 'touchEnd');
+    await touch(cdp, 'touchMove', map(step.point), page);
+    if (i === drag.steps - 1) await touch(cdp, 'touchEnd', null, page);
   }
 }
 
@@ -153,6 +160,8 @@ await test('a tap starts the first level, a drag wins it, and a reload keeps the
   const page = await openGame(context, '?prefs-set=keyGuideStep=int:3', { server });
   figures.firstFrameMs = await firstFrame(page);
   figures.runtimeReadyMs = await page.evaluate(() => window.slingfallPage.runtimeReadyMs);
+  assert.equal(await page.evaluate(() => window.slingfallPage.downloadedPercent), 100, 'the progress bar filled');
+  assert.ok(!(await page.locator('#loading').isVisible()), 'the loading screen is gone');
   const cdp = await context.newCDPSession(page);
   let s = await waitFor(page, 'the start screen', (s) => s.screens.includes('MenuUI'));
   assert.equal(s.state, 'None');
@@ -186,11 +195,12 @@ await test('a tap starts the first level, a drag wins it, and a reload keeps the
   await context.close();
 });
 
-await test('a busy level plays on while its frame rate is measured', async () => {
-  const context = await browser.newContext(PHONE);
+await test('a busy level played with the mouse plays on while its frame rate is measured', async () => {
+  // A desktop browser at a phone's size: the mouse taps and drags.
+  const context = await browser.newContext({ viewport: PHONE.viewport, deviceScaleFactor: 2 });
   const page = await openGame(context, '?prefs-set=keyGuideStep=int:3&prefs-set=Level_Mode3=int:17', { server });
   await firstFrame(page);
-  const cdp = await context.newCDPSession(page);
+  const cdp = null;
   await waitFor(page, 'the start screen', (s) => s.screens.includes('MenuUI'));
   await tap(page, cdp);
   await waitFor(page, 'level 17-1 in play', (s) => s.state === 'Playing' && s.level === '17-1');
