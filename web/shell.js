@@ -104,9 +104,12 @@
       loading.classList.add('hidden');
       canvas.focus();
     },
-    slingfallFrame: function (frame) {
-      window.slingfallPage.frames++;
-      window.slingfallPage.gameFrame = frame;
+    slingfallFrame: function (frame, updateMs, drawMs) {
+      var p = window.slingfallPage;
+      p.frames++;
+      p.gameFrame = frame;
+      p.updateMs = (p.updateMs || 0) + updateMs;  // summed: a reader takes the difference
+      p.drawMs = (p.drawMs || 0) + drawMs;
     },
     slingfallEnded: function (code) {
       window.slingfallPage.ended = code;

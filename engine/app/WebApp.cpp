@@ -151,6 +151,7 @@ void WebApp::Tick() {
     FollowCanvasSize();
     PumpEvents();
     const int due = DueFrames();
+    const double started = emscripten_get_now();
     int ran = 0;
     while (ran < due && !_engine.QuitRequested()) {
         ++_frame;
@@ -160,6 +161,7 @@ void WebApp::Tick() {
         if (_options.afterFrame) _options.afterFrame(_frame);
     }
     if (ran > 0) {
+        const double updated = emscripten_get_now();
         Renderer& renderer = _engine.GetRenderer();
         auto* gl = dynamic_cast<GlRenderer*>(&renderer);
         const bool direct = _width == renderer.OutputWidth() && _height == renderer.OutputHeight();
@@ -171,7 +173,9 @@ void WebApp::Tick() {
             _presented = true;
             EM_ASM({ if (Module.slingfallFirstFrame) Module.slingfallFirstFrame(); });
         }
-        EM_ASM({ if (Module.slingfallFrame) Module.slingfallFrame($0); }, static_cast<double>(_frame));
+        // The frame number, and the milliseconds of game work and of drawing in this refresh.
+        EM_ASM({ if (Module.slingfallFrame) Module.slingfallFrame($0, $1, $2); }, static_cast<double>(_frame),
+               updated - started, emscripten_get_now() - updated);
     }
     if (_storeDirty) {
         _storeDirty = false;

@@ -207,13 +207,18 @@ await test('a busy level played with the mouse plays on while its frame rate is 
   await dragShot(page, cdp, solution('17_1')[0]);
   await waitFor(page, 'the shot', (s) => s.ball.shot, 5000);
   // Frames presented and game frames run over three seconds of the ball among the blocks.
-  const before = await page.evaluate(() => ({ t: performance.now(), frames: window.slingfallPage.frames, game: window.slingfallPage.gameFrame }));
+  const sample = () => page.evaluate(() => ({ t: performance.now(), frames: window.slingfallPage.frames, game: window.slingfallPage.gameFrame,
+                                             update: window.slingfallPage.updateMs, draw: window.slingfallPage.drawMs }));
+  const before = await sample();
   await page.waitForTimeout(3000);
-  const after = await page.evaluate(() => ({ t: performance.now(), frames: window.slingfallPage.frames, game: window.slingfallPage.gameFrame }));
+  const after = await sample();
   const seconds = (after.t - before.t) / 1000;
   figures.busyLevel = '17-1';
   figures.busyPresentsPerSecond = +((after.frames - before.frames) / seconds).toFixed(1);
   figures.busyGameFramesPerSecond = +((after.game - before.game) / seconds).toFixed(1);
+  // Where a refresh's time goes: the game frames it ran, and the drawing.
+  figures.busyUpdateMsPerPresent = +((after.update - before.update) / (after.frames - before.frames)).toFixed(1);
+  figures.busyDrawMsPerPresent = +((after.draw - before.draw) / (after.frames - before.frames)).toFixed(1);
   await page.screenshot({ path: path.join(shots, 'web_busy_level.png') });
   // Measured, not judged (software WebGL here is no phone's GPU): the level must just go on.
   assert.ok(after.game > before.game && after.frames > before.frames, 'the level went on being played and drawn');
