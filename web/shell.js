@@ -82,7 +82,11 @@
       if (left === 0 && !failed) statusLine.textContent = 'Starting…';
     },
     onAbort: function (what) {
-      fail('The game stopped: ' + (what || 'an error') + '. Reload the page to try again.');
+      // Before the first frame this is mostly a download that failed (the wasm, the data).
+      if (!window.slingfallPage.firstFrameMs)
+        fail('The game could not be downloaded or started (' + (what || 'an error') + '). Check the connection and reload the page.');
+      else
+        fail('The game stopped: ' + (what || 'an error') + '. Reload the page to try again.');
     },
     locateFile: function (path) { return path; },
     // When the program and its data were in and main() could start (the first frame follows).

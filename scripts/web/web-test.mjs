@@ -249,18 +249,20 @@ await test('with storage refused the game plays on in memory and says once that 
 });
 
 await test('a download that fails says so on the page', async () => {
-  const broken = await serve(site, 0, '127.0.0.1', { block: (rel) => rel === '/slingfall.data' });
-  try {
-    const context = await browser.newContext(PHONE);
-    const page = await openGame(context, '', { server: broken });
-    await page.waitForFunction(() => window.slingfallPage.failure, null, { timeout: 30000 });
-    const text = await page.locator('#status').textContent();
-    assert.match(text, /could not be downloaded/);
-    assert.ok(await page.locator('#loading').isVisible(), 'the message is on the page');
-    assert.equal(await page.evaluate(() => window.slingfallPage.firstFrameMs), null);
-    await context.close();
-  } finally {
-    broken.close();
+  for (const missing of ['/slingfall.data', '/slingfall.wasm', '/slingfall.js']) {
+    const broken = await serve(site, 0, '127.0.0.1', { block: (rel) => rel === missing });
+    try {
+      const context = await browser.newContext(PHONE);
+      const page = await openGame(context, '', { server: broken });
+      await page.waitForFunction(() => window.slingfallPage.failure, null, { timeout: 30000 });
+      const text = await page.locator('#status').textContent();
+      assert.match(text, /could not be downloaded/, `without ${missing}`);
+      assert.ok(await page.locator('#loading').isVisible(), 'the message is on the page');
+      assert.equal(await page.evaluate(() => window.slingfallPage.firstFrameMs), null);
+      await context.close();
+    } finally {
+      broken.close();
+    }
   }
 });
 
