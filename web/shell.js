@@ -122,6 +122,13 @@
     },
   };
 
+  // The browser may take the GPU back (a driver reset, too many pages): say so, the progress
+  // is saved as it happens.
+  canvas.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();
+    fail('The browser took the graphics away from the game. Reload the page to go on: your progress is kept.');
+  });
+
   // A download that fails (the data file, the wasm) raises an error the page shows.
   window.addEventListener('error', function (e) {
     var text = e && e.message ? e.message : String(e);

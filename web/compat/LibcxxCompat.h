@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cerrno>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,49 +26,65 @@ constexpr To bit_cast(const From& from) noexcept {
 }  // namespace std
 #endif
 
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
-namespace std {
-
+// The floating-point conversions, on the C library. Always compiled, so the native tests can
+// hold them against the standard library's own.
 namespace slingfall_compat {
 
-// The shortest "%.Ng" that reads back as the same value: the round-trip digits of to_chars.
+// The shortest text that reads back as the same value, as to_chars writes it: the fewest
+// digits in scientific and in fixed notation, and the shorter of the two (fixed on a tie). A
+// fixed text of a large number shows all its integer digits.
 template <class F>
-to_chars_result ShortestFloat(char* first, char* last, F value) {
-    char text[64];
-    int n = 0;
-    constexpr int kMaxDigits = is_same_v<F, float> ? 9 : 17;
+std::to_chars_result ShortestFloat(char* first, char* last, F value) {
+    constexpr int kMaxDigits = std::is_same_v<F, float> ? 9 : 17;
+    const auto readsBack = [value](const char* text) { return static_cast<F>(std::strtod(text, nullptr)) == value; };
+    char sci[64], fixed[400];
+    int nSci = 0, nFixed = 0;
     for (int digits = 1; digits <= kMaxDigits; ++digits) {
-        n = snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-        const double back = strtod(text, nullptr);
-        if (static_cast<F>(back) == value) break;
+        nSci = std::snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
+        if (readsBack(sci)) break;
     }
-    if (n < 0 || n > last - first) return {last, errc::value_too_large};
-    memcpy(first, text, static_cast<size_t>(n));
-    return {first + n, errc{}};
+    // Decimals in fixed notation: as few as read back (none for a whole number).
+    for (int decimals = 0; decimals <= 400 - 8; ++decimals) {
+        nFixed = std::snprintf(fixed, sizeof fixed, "%.*f", decimals, static_cast<double>(value));
+        if (nFixed < 0 || nFixed >= static_cast<int>(sizeof fixed)) { nFixed = -1; break; }
+        if (readsBack(fixed)) break;
+        if (nFixed > nSci) break;  // longer than the scientific text already: never chosen
+    }
+    const bool useFixed = nFixed >= 0 && readsBack(fixed) && nFixed <= nSci;
+    const char* text = useFixed ? fixed : sci;
+    const int n = useFixed ? nFixed : nSci;
+    if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
+    std::memcpy(first, text, static_cast<std::size_t>(n));
+    return {first + n, std::errc{}};
 }
 
-// strtod on a copy (the range need not end in a NUL), in the "general" format from_chars
-// reads: no leading '+', no leading spaces, no hex prefix.
+// strtod on a copy (the range need not end in a NUL), read as from_chars reads the "general"
+// format: no leading '+' or spaces, no hex prefix ("0x1" is 0 followed by "x1").
 template <class F>
-from_chars_result ParseFloat(const char* first, const char* last, F& value) {
-    if (first == last || *first == '+' || *first == ' ' || *first == '\t' || *first == '\n') return {first, errc::invalid_argument};
+std::from_chars_result ParseFloat(const char* first, const char* last, F& value) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    if (first == last || *first == '+' || isSpace(*first)) return {first, std::errc::invalid_argument};
     const char* digits = *first == '-' ? first + 1 : first;
-    if (last - digits >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        // "0x..." reads as 0 followed by the rest, as from_chars does.
-        last = digits + 1;
-    }
-    string copy(first, last);
+    if (digits == last || *digits == '+' || *digits == '-' || isSpace(*digits)) return {first, std::errc::invalid_argument};
+    if (last - digits >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) last = digits + 1;
+    const std::string copy(first, last);
     char* end = nullptr;
     errno = 0;
-    const double d = strtod(copy.c_str(), &end);
-    if (end == copy.c_str()) return {first, errc::invalid_argument};
+    const double d = std::strtod(copy.c_str(), &end);
+    if (end == copy.c_str()) return {first, std::errc::invalid_argument};
     const char* stop = first + (end - copy.c_str());
-    if (errno == ERANGE) return {stop, errc::result_out_of_range};
-    value = static_cast<F>(d);
-    return {stop, errc{}};
+    const F narrowed = static_cast<F>(d);
+    // Too large or too small for F (as strtof would say of a float).
+    if (errno == ERANGE || (std::isinf(narrowed) && !std::isinf(d)) || (narrowed == 0 && d != 0))
+        return {stop, std::errc::result_out_of_range};
+    value = narrowed;
+    return {stop, std::errc{}};
 }
 
 }  // namespace slingfall_compat
+
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, float value) { return slingfall_compat::ShortestFloat(first, last, value); }
 inline to_chars_result to_chars(char* first, char* last, double value) { return slingfall_compat::ShortestFloat(first, last, value); }
