@@ -60,7 +60,8 @@ web:
 	WEB_BUILD=$(WEB_BUILD) WEB_JOBS=$(WEB_JOBS) bash scripts/web/build.sh
 
 # Plays the page in headless Chromium: a tap, a drag that shoots, a won level, a reload that keeps
-# the progress, screenshots (scripts/web/web-test.mjs).
+# the progress, screenshots (scripts/web/web-test.mjs; WEB_SCREENSHOTS=docs/screenshots refreshes
+# the committed ones).
 web-test: web
 	WEB_BUILD=$(WEB_BUILD) bash scripts/web/test.sh
 

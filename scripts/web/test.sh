@@ -2,10 +2,12 @@
 # `make web-test`: plays the web build in headless Chromium (scripts/web/web-test.mjs). Installs
 # Debian's Chromium and playwright-core from npm (into the cache folder outside the tree; it
 # drives the system's browser and downloads none of its own). Screenshots go to
-# docs/screenshots/web_*.png, the figures to $WEB_BUILD/web-test.json.
+# $WEB_SCREENSHOTS (default $WEB_BUILD/screenshots; docs/screenshots refreshes the committed
+# ones), the figures to $WEB_BUILD/web-test.json.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 WEB_BUILD="${WEB_BUILD:-build-web}"
+WEB_SCREENSHOTS="${WEB_SCREENSHOTS:-$WEB_BUILD/screenshots}"
 CACHE="${SLINGFALL_WEB_CACHE:-$HOME/.cache/slingfall-web}"
 NODE_DIR="$CACHE/node"
 
@@ -18,4 +20,4 @@ if [ ! -f "$NODE_DIR/node_modules/playwright-core/package.json" ]; then
 fi
 [ -f "$WEB_BUILD/site/slingfall.wasm" ] || { echo "web-test: no web build in $WEB_BUILD/site (make web)" >&2; exit 1; }
 PLAYWRIGHT_CORE="$NODE_DIR" WEB_TEST_REPORT="$WEB_BUILD/web-test.json" \
-  node scripts/web/web-test.mjs "$WEB_BUILD/site" docs/screenshots
+  node scripts/web/web-test.mjs "$WEB_BUILD/site" "$WEB_SCREENSHOTS"

@@ -3,7 +3,7 @@
 // touch drag shoots, the level is won, the page is reloaded and the progress and diamonds are
 // still there. Then the page's answers to what goes wrong: storage refused, a download that
 // fails, no WebGL 2. It measures the first frame and the frame rate of a busy level, and saves
-// screenshots (docs/screenshots/web_*.png).
+// screenshots (web_*.png).
 //
 //   node scripts/web/web-test.mjs SITE_FOLDER SCREENSHOT_FOLDER
 // Environment: CHROMIUM (the browser; default: chromium on PATH), PLAYWRIGHT_CORE (the folder
@@ -18,7 +18,7 @@ import { serve } from './serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '../..');
-const [site = path.join(repo, 'build-web/site'), shots = path.join(repo, 'docs/screenshots')] = process.argv.slice(2);
+const [site = path.join(repo, 'build-web/site'), shots = path.join(repo, 'build-web/screenshots')] = process.argv.slice(2);
 const require = createRequire(path.join(process.env.PLAYWRIGHT_CORE || repo, 'package.json'));
 const { chromium } = require('playwright-core');
 
