@@ -49,6 +49,16 @@
     return;
   }
 
+  // --- WebAssembly with tail calls (Chrome and Edge 112, Firefox 121, Safari 18.2 on): a tiny
+  // module whose one function ends in return_call.
+  var tailCalls = new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x04, 0x01, 0x60, 0x00, 0x00,
+                                  0x03, 0x02, 0x01, 0x00, 0x0a, 0x06, 0x01, 0x04, 0x00, 0x12, 0x00, 0x0b]);
+  if (typeof WebAssembly !== 'object' || !WebAssembly.validate(tailCalls)) {
+    fail('This browser is too old for the game (its WebAssembly lacks tail calls). Update it, or try a current ' +
+         'Chrome, Firefox, Safari or Edge.');
+    return;
+  }
+
   // --- The URL's query as the command line: ?prefs-set=k=int:3&seed=7 → --prefs-set k=int:3 --seed 7.
   var args = [];
   new URLSearchParams(location.search).forEach(function (value, key) {

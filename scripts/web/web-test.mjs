@@ -281,6 +281,19 @@ await test('a browser without WebGL 2 is told so', async () => {
   await context.close();
 });
 
+await test('a browser without WebAssembly tail calls is told it is too old', async () => {
+  const context = await browser.newContext(PHONE);
+  await context.addInitScript(() => {
+    const validate = WebAssembly.validate;
+    // As an older engine: a module that uses return_call (opcode 0x12) does not validate.
+    WebAssembly.validate = (bytes) => (new Uint8Array(bytes).includes(0x12) ? false : validate(bytes));
+  });
+  const page = await openGame(context, '', { server });
+  await page.waitForFunction(() => window.slingfallPage.failure, null, { timeout: 10000 });
+  assert.match(await page.locator('#status').textContent(), /too old/);
+  await context.close();
+});
+
 await browser.close();
 server.close();
 
