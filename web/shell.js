@@ -80,7 +80,12 @@
     canvas: canvas,
     arguments: args,
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
+    // The game's log comes on stderr as "[level] text": each level to the console's own.
+    printErr: function (text) {
+      if (/^\[(error|fatal)\]/i.test(text)) console.error(text);
+      else if (/^\[warn(ing)?\]/i.test(text)) console.warn(text);
+      else console.log(text);
+    },
     // Emscripten reports the data download as "Downloading data... (done/total)".
     setStatus: function (text) {
       if (failed || !text) return;
