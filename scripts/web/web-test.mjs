@@ -179,6 +179,13 @@ await test('a tap starts the first level, a drag wins it, and a reload keeps the
   assert.equal(won.prefs.PLAYER_DIAMOND_KEY?.value, won.diamond, 'the wallet is stored');
   assert.equal(won.prefs.key_LGMgrProgressCount?.value, 1, 'one level won is stored');
   await storeSettled(page);
+  // A phone may drop a hidden page: hiding it copies the store out once more.
+  const saved = await page.evaluate(() => Module.slingfallStoreSaved);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((n) => Module.slingfallStoreSaved > n && !Module.slingfallStoreBusy, saved, { timeout: 10000 });
   assert.deepEqual(page.problems, []);
 
   await page.reload();
@@ -220,6 +227,17 @@ await test('a busy level played with the mouse plays on while its frame rate is 
   figures.busyUpdateMsPerPresent = +((after.update - before.update) / (after.frames - before.frames)).toFixed(1);
   figures.busyDrawMsPerPresent = +((after.draw - before.draw) / (after.frames - before.frames)).toFixed(1);
   await page.screenshot({ path: path.join(shots, 'web_busy_level.png') });
+  // The window changes shape (a phone turned, a desktop window resized): the canvas follows in
+  // device pixels and the level goes on.
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => {
+    const c = document.getElementById('canvas');
+    return c.width === Math.round(c.clientWidth * devicePixelRatio) && c.height === Math.round(c.clientHeight * devicePixelRatio);
+  }, null, { timeout: 10000 });
+  const resized = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(resized, [780, 1688]);
+  const shown = await page.evaluate(() => window.slingfallPage.frames);
+  await page.waitForFunction((n) => window.slingfallPage.frames > n + 3, shown, { timeout: 10000 });
   // Measured, not judged (software WebGL here is no phone's GPU): the level must just go on.
   assert.ok(after.game > before.game && after.frames > before.frames, 'the level went on being played and drawn');
   assert.deepEqual(page.problems, []);
