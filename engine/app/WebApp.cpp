@@ -77,9 +77,11 @@ Result<std::unique_ptr<WebApp>> WebApp::Create(Engine& engine, const WebAppOptio
     renderer.Value()->SetOutputSize(app->_width, app->_height);
     engine.SetRenderer(std::move(renderer.Value()));
     engine.GetInput().SetScreenSize(app->_width, app->_height);
-    // Each committed write is copied into IndexedDB after its frame.
+    // Each committed write is copied into IndexedDB after its frame; what was written before
+    // this (the defaults the engine set, options from the page's address) after the first.
     WebApp* self = app.get();
     engine.GetStore().SetCommitListener([self] { self->_storeDirty = true; });
+    app->_storeDirty = !engine.GetStore().IsInMemory();
     return R(std::move(app));
 }
 

@@ -11,6 +11,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -40,12 +41,13 @@ function solution(level) {
 
 const figures = {};
 const results = [];
-const browser = await chromium.launch({
+const LAUNCH = {
   executablePath: findChromium(),
   // Software WebGL 2 (SwiftShader): the machine has no GPU. No calls home from the browser.
   args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--disable-background-networking',
          '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
-});
+};
+const browser = await chromium.launch(LAUNCH);
 
 // A phone in portrait: 405 x 720 CSS pixels at 2 device pixels each, touch.
 const PHONE = { viewport: { width: 405, height: 720 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
@@ -200,6 +202,29 @@ await test('a tap starts the first level, a drag wins it, and a reload keeps the
   await page.screenshot({ path: path.join(shots, 'web_start_after_reload.png') });
   assert.equal(await page.evaluate(() => window.slingfallPage.storageLost), null);
   await context.close();
+});
+
+await test('what the game stored is there after the browser is closed and opened again', async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'slingfall-web-profile-'));
+  const launch = () => chromium.launchPersistentContext(profile, { ...LAUNCH, ...PHONE });
+  try {
+    let context = await launch();
+    let page = await openGame(context, '?prefs-set=PLAYER_DIAMOND_KEY=int:77&prefs-set=keyGuideStep=int:3', { server });
+    await firstFrame(page);
+    assert.equal((await state(page)).diamond, 77);
+    await storeSettled(page);
+    await context.close();
+    context = await launch();
+    page = await openGame(context, '', { server });
+    await firstFrame(page);
+    const s = await waitFor(page, 'the start screen', (s) => s.screens.includes('MenuUI'));
+    assert.equal(s.diamond, 77, 'the wallet came back from the disk');
+    assert.equal(s.prefs.keyGuideStep?.value, 3);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 });
 
 await test('a busy level played with the mouse plays on while its frame rate is measured', async () => {
