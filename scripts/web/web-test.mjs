@@ -309,6 +309,18 @@ await test('a download that fails says so on the page', async () => {
   }
 });
 
+await test('options in the address: a bad one is said on the page, a native-only one is left out and named', async () => {
+  const context = await browser.newContext(PHONE);
+  let page = await openGame(context, '?seed=many', { server });
+  await page.waitForFunction(() => window.slingfallPage.failure, null, { timeout: 60000 });
+  assert.match(await page.locator('#status').textContent(), /options this game does not understand/);
+  page = await openGame(context, '?autoplay&prefs-set=keyGuideStep=int:3', { server });
+  await firstFrame(page);
+  assert.match(await page.locator('#notice').textContent(), /left out: autoplay/);
+  await waitFor(page, 'the start screen', (s) => s.screens.includes('MenuUI'));
+  await context.close();
+});
+
 await test('a browser without WebGL 2 is told so', async () => {
   const context = await browser.newContext(PHONE);
   await context.addInitScript(() => {
