@@ -145,7 +145,8 @@ EMSCRIPTEN_KEEPALIVE const char* slingfall_web_shot_step(void* session, int step
 int main(int argc, char** argv) {
     AppOptions opts;
     if (auto exit = ParseCommandLine(argc, argv, opts)) {
-        ShowOnPage("The page's address has options this game does not understand; see the browser's console.", true);
+        // The command line said why on stderr; the page adds that line to this one.
+        ShowOnPage("The page's address has an option this game does not understand:", true);
         return *exit;
     }
     std::string notes;

@@ -82,6 +82,8 @@
     print: function (text) { console.log(text); },
     // The game's log comes on stderr as "[level] text": each level to the console's own.
     printErr: function (text) {
+      // The command line's complaint about the address's options ("slingfall: --seed: ...").
+      if (/^slingfall: /.test(text)) window.slingfallPage.reason = text.slice('slingfall: '.length);
       if (/^\[(error|fatal)\]/i.test(text)) console.error(text);
       else if (/^\[warn(ing)?\]/i.test(text)) console.warn(text);
       else console.log(text);
@@ -107,6 +109,8 @@
     // When the program and its data were in and main() could start (the first frame follows).
     onRuntimeInitialized: function () { window.slingfallPage.runtimeReadyMs = performance.now(); },
     slingfallMessage: function (text, error) {
+      if (error && window.slingfallPage.reason) text += ' ' + window.slingfallPage.reason + '.';
+      window.slingfallPage.reason = null;
       window.slingfallPage.messages.push(text);
       if (error) fail(text); else show(text, false);
     },

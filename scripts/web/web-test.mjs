@@ -313,7 +313,8 @@ await test('options in the address: a bad one is said on the page, a native-only
   const context = await browser.newContext(PHONE);
   let page = await openGame(context, '?seed=many', { server });
   await page.waitForFunction(() => window.slingfallPage.failure, null, { timeout: 60000 });
-  assert.match(await page.locator('#status').textContent(), /options this game does not understand/);
+  assert.match(await page.locator('#status').textContent(),
+               /an option this game does not understand: --seed: expected a whole number .* got 'many'/);
   page = await openGame(context, '?autoplay&prefs-set=keyGuideStep=int:3', { server });
   await firstFrame(page);
   assert.match(await page.locator('#notice').textContent(), /left out: autoplay/);
