@@ -33,4 +33,4 @@ if [ ! -f "$OUT/slingfall.data" ] || [ -n "$(find assets -newer "$stamp" -print 
 fi
 cp "$WEB_BUILD/web/slingfall.js" "$WEB_BUILD/web/slingfall.wasm" "$OUT/"
 cp web/index.html web/shell.js "$OUT/"
-echo "web: the page is in $OUT ($(du -sh "$OUT" | cut -f1)); serve it with: python3 -m http.server -d $OUT 8000"
+echo "web: the page is in $OUT ($(du -sh "$OUT" | cut -f1)); make web-serve serves it on http://127.0.0.1:8000/"
