@@ -9,7 +9,7 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 export SDL_AUDIODRIVER ?= dummy
 
-.PHONY: play test test-asan bench deps build build-asan demo clean fuzz
+.PHONY: play test test-asan bench deps build build-asan demo clean fuzz web web-test web-serve
 
 deps:
 	@bash scripts/install-deps.sh
@@ -50,5 +50,24 @@ fuzz: deps
 bench: build
 	$(BUILD)/bench/slingfall_bench --benchmark_min_time=0.2
 
+# The browser build (WebAssembly on WebGL 2): the page in $(WEB_BUILD)/site, for any static web
+# server. The libraries are built once into a cache outside the tree (scripts/web/build-libs.sh).
+WEB_BUILD ?= build-web
+WEB_JOBS  ?= 4
+WEB_PORT  ?= 8000
+WEB_HOST  ?= 127.0.0.1
+web:
+	WEB_BUILD=$(WEB_BUILD) WEB_JOBS=$(WEB_JOBS) bash scripts/web/build.sh
+
+# Plays the page in headless Chromium: a tap, a drag that shoots, a won level, a reload that keeps
+# the progress, screenshots (scripts/web/web-test.mjs; WEB_SCREENSHOTS=docs/screenshots refreshes
+# the committed ones).
+web-test: web
+	WEB_BUILD=$(WEB_BUILD) bash scripts/web/test.sh
+
+# Serves the page (WEB_HOST=0.0.0.0 to open it from a phone on the same network).
+web-serve: web
+	node scripts/web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT) $(WEB_HOST)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

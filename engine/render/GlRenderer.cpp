@@ -2,11 +2,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Scene.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -94,6 +94,20 @@ void SetSampling(GLint filter, GLint wrap = GL_CLAMP_TO_EDGE) {
 void SetCoverageSwizzle() {
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, static_cast<GLenum>(GL_TEXTURE_SWIZZLE_R + c), swizzle[c]);
+}
+
+// Fills the bound texture with `w` x `h` coverage bytes sampled that way: one channel and a
+// swizzle where the context has it, else (WebGL 2) white texels with the coverage as alpha.
+void UploadCoverage(int w, int h, const std::uint8_t* coverage) {
+    if (gl::HasTextureSwizzle()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+        SetCoverageSwizzle();
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    std::vector<std::uint8_t> rgba(n * 4, 255);
+    for (std::size_t i = 0; i < n; ++i) rgba[i * 4 + 3] = coverage[i];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
 void SetUiVertexLayout() {
@@ -266,8 +280,7 @@ struct GlRenderer::Impl {
             glBindTexture(GL_TEXTURE_2D, g.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             if (t->Format() == TextureFormat::Coverage8) {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->Width(), t->Height(), 0, GL_RED, GL_UNSIGNED_BYTE, t->Pixels().data());
-                SetCoverageSwizzle();  // sampled as white with the coverage as alpha, like an RGBA glyph
+                UploadCoverage(t->Width(), t->Height(), t->Pixels().data());  // white with the coverage as alpha, like an RGBA glyph
             } else {
                 // Image rows come top first; GL's first row is the bottom (texture v = 0), so the
                 // picture goes up the right way round on sprites and meshes alike.
@@ -333,8 +346,7 @@ struct GlRenderer::Impl {
         if (s > 1 && !rb) {
             const auto storage = [this, s, w, h](GLuint tex, GLenum format) {
                 glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, tex);
-                if (gles) glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, s, format, w, h, GL_TRUE);
-                else glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, s, format, w, h, GL_TRUE);
+                gl::TexStorage2DMultisample(gles, s, format, w, h);
             };
             glGenTextures(1, &t.color);
             storage(t.color, GL_RGBA8);
@@ -463,8 +475,8 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendere
     using R = Result<std::unique_ptr<GlRenderer>>;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) return R::Fail("no current GL context");
-    const bool es = !epoxy_is_desktop_gl();
-    const int v = epoxy_gl_version();
+    const bool es = !gl::IsDesktop();
+    const int v = gl::Version();
     if (es ? v < 30 : v < 33)
         return R::Fail(std::string(es ? "GL ES 3.0" : "OpenGL 3.3") + " or newer is needed; the context has " + version);
     std::unique_ptr<GlRenderer> r(new GlRenderer(log, es));
@@ -669,7 +681,10 @@ void WarmUpScene(GlRenderer::Impl& im, Log& log, int w, int h, bool inWindow) {
     glViewport(0, 0, w, h);
     glClear(GL_COLOR_BUFFER_BIT);
     if (Ready(fog, log, errors)) {
-        const GLenum texTarget = scene.TextureTarget();
+        // What the frame's fog reads: the multisampled textures, or the resolved ones where
+        // the scene went into renderbuffers.
+        const Target& source = readMs ? im.msaa : im.resolved;
+        const GLenum texTarget = source.TextureTarget();
         glViewport(0, 0, 1, 1);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -679,9 +694,9 @@ void WarmUpScene(GlRenderer::Impl& im, Log& log, int w, int h, bool inWindow) {
         glUniform1i(fog.Loc("uDepthTex"), 1);
         if (readMs) glUniform1i(fog.Loc("uSamples"), scene.samples);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(texTarget, scene.depth);
+        glBindTexture(texTarget, source.depth);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(texTarget, scene.color);
+        glBindTexture(texTarget, source.color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindTexture(texTarget, 0);
         glActiveTexture(GL_TEXTURE1);
@@ -717,8 +732,7 @@ Status GlRenderer::Setup(const GlRendererOptions& options) {
     glBindTexture(GL_TEXTURE_2D, im.white);
     const std::uint8_t full = 255;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &full);
-    SetCoverageSwizzle();
+    UploadCoverage(1, 1, &full);
     SetSampling(GL_LINEAR);
     glGenVertexArrays(1, &im.emptyVao);
     glGenVertexArrays(1, &im.uiVao);

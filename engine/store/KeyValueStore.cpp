@@ -56,7 +56,7 @@ constexpr std::string_view kLogInMemory =
 constexpr std::string_view kLogReadOnly =
     "Store file '{}' cannot be written ({}); its {} entries are loaded and play goes on in memory: "
     "changes will not be kept, the file is left as it is";
-constexpr std::string_view kLogNotWal = "Store '{}' runs in journal mode '{}' instead of WAL";
+[[maybe_unused]] constexpr std::string_view kLogNotWal = "Store '{}' runs in journal mode '{}' instead of WAL";
 constexpr std::string_view kLogNewerSchema =
     "Store '{}' has format version {}, newer than this build's {}; reading it as version {}";
 constexpr std::string_view kLogSkippedRow = "Store '{}': skipped key '{}' ({})";
@@ -459,8 +459,14 @@ KeyValueStore::Attempt KeyValueStore::TryOpenFile(const fs::path& path, std::str
         reason = "integrity check failed: " + text;
         return existed ? Attempt::Damaged : Attempt::Unavailable;
     }
+#if defined(__EMSCRIPTEN__)
+    // The browser's file system has no shared memory for a WAL index: a rollback journal, and
+    // the page copies the file into IndexedDB after each commit.
+    if ((rc = QueryText(db, "PRAGMA journal_mode = DELETE", text)) != SQLITE_OK) return fail(rc);
+#else
     if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", text)) != SQLITE_OK) return fail(rc);
     if (text != "wal") _log.Warning(kLogNotWal, path.string(), text);
+#endif
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     sqlite3_int64 version = 0;
@@ -520,9 +526,11 @@ void KeyValueStore::Write(std::string_view key, Value value) {
         }
         // A failed bind would leave a NULL in its place: never step with one.
         if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
-        if (rc != SQLITE_DONE) _log.Error(kLogWriteFailed, key, sqlite3_errmsg(_connection->db.get()));
+        const bool committed = rc == SQLITE_DONE;
+        if (!committed) _log.Error(kLogWriteFailed, key, sqlite3_errmsg(_connection->db.get()));
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
+        if (committed && _onCommit) _onCommit();
     }
     if (auto it = _cache.find(key); it != _cache.end())
         it->second = std::move(value);
@@ -589,9 +597,11 @@ void KeyValueStore::DeleteKey(std::string_view key) {
         sqlite3_stmt* remove = _connection->remove.get();
         int rc = BindText(remove, 1, key);
         if (rc == SQLITE_OK) rc = sqlite3_step(remove);
-        if (rc != SQLITE_DONE) _log.Error(kLogDeleteFailed, key, sqlite3_errmsg(_connection->db.get()));
+        const bool committed = rc == SQLITE_DONE;
+        if (!committed) _log.Error(kLogDeleteFailed, key, sqlite3_errmsg(_connection->db.get()));
         sqlite3_reset(remove);
         sqlite3_clear_bindings(remove);
+        if (committed && _onCommit) _onCommit();
     }
     if (auto it = _cache.find(key); it != _cache.end()) _cache.erase(it);
 }
@@ -599,8 +609,10 @@ void KeyValueStore::DeleteKey(std::string_view key) {
 void KeyValueStore::DeleteAll() {
     if (_connection) {
         sqlite3_stmt* removeAll = _connection->removeAll.get();
-        if (sqlite3_step(removeAll) != SQLITE_DONE) _log.Error(kLogDeleteAllFailed, sqlite3_errmsg(_connection->db.get()));
+        const bool committed = sqlite3_step(removeAll) == SQLITE_DONE;
+        if (!committed) _log.Error(kLogDeleteAllFailed, sqlite3_errmsg(_connection->db.get()));
         sqlite3_reset(removeAll);
+        if (committed && _onCommit) _onCommit();
     }
     _cache.clear();
 }

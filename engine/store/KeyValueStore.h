@@ -84,6 +84,10 @@ public:
     void DeleteAll();
     // Flushes the WAL into the main file (a checkpoint). Sets are already durable without it.
     void Save();
+    // Called after each write (set or delete) that was committed to the file; never for a
+    // store in memory or a write that failed. The browser build copies the file into the
+    // page's lasting storage from here; nothing else needs it.
+    void SetCommitListener(std::function<void()> listener) { _onCommit = std::move(listener); }
 
     struct Entry {
         std::string key;
@@ -125,6 +129,7 @@ private:
     std::filesystem::path _path;
     Cache _cache;
     bool _open = false;
+    std::function<void()> _onCommit;
 };
 
 }  // namespace engine

@@ -546,6 +546,65 @@ ChildResult RunInChild(const std::function<std::string()>& body) {
     return result;
 }
 
+// The browser build copies the file into lasting storage on each commit: the listener must
+// hear every write that reached the file, and nothing else.
+TEST_F(KeyValueStoreTest, CommitListenerHearsEachWriteThatReachedTheFile) {
+    KeyValueStore store(_log);
+    ASSERT_TRUE(store.Open(StorePath()));
+    int commits = 0;
+    store.SetCommitListener([&commits] { ++commits; });
+    store.SetInt("a", 1);
+    store.SetString("b", "two");
+    store.SetFloat("c", 3.0f);
+    EXPECT_EQ(commits, 3);
+    store.SetFloat("c", std::numeric_limits<float>::quiet_NaN());  // refused: nothing written
+    EXPECT_EQ(commits, 3);
+    store.DeleteKey("b");
+    EXPECT_EQ(commits, 4);
+    store.DeleteAll();
+    EXPECT_EQ(commits, 5);
+    store.SetEntries({{"x", ValueType::Int, 5, 0, {}}, {"y", ValueType::String, 0, 0, "why"}});
+    EXPECT_EQ(commits, 7);
+
+    KeyValueStore memory(_log);
+    memory.OpenInMemory();
+    int memoryCommits = 0;
+    memory.SetCommitListener([&memoryCommits] { ++memoryCommits; });
+    memory.SetInt("a", 1);
+    memory.DeleteKey("a");
+    EXPECT_EQ(memoryCommits, 0);  // nothing reached a file
+}
+
+TEST_F(KeyValueStoreTest, CommitListenerIsNotCalledForAFailedWrite) {
+    {
+        KeyValueStore store(_log);
+        ASSERT_TRUE(store.Open(StorePath()));
+        store.SetString("progress", "old");
+    }
+    const fs::path path = StorePath();
+    const ChildResult child = RunInChild([&path] {
+        Log log;
+        log.SetFilter(LogLevel::None);
+        KeyValueStore store(log);
+        if (!store.Open(path)) return std::string("open failed");
+        int commits = 0;
+        store.SetCommitListener([&commits] { ++commits; });
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit saved = limit;
+        limit.rlim_cur = 1;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        store.SetString("progress", std::string(20'000, 'n'));  // the file cannot grow: fails
+        const int failed = commits;
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        store.SetInt("written after", 5);
+        return fmt::format("failed={} after={}", failed, commits);
+    });
+    ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
+    EXPECT_EQ(child.output, "failed=0 after=1");
+}
+
 TEST_F(KeyValueStoreTest, FailedWriteIsLoggedOnceAndPlayGoesOn) {
     {
         KeyValueStore store(_log);
