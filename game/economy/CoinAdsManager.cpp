@@ -48,8 +48,8 @@ void CoinAdsManager::Initialize() {
     engine::KeyValueStore& store = e->GetStore();
     engine::Log& log = e->GetLog();
     const int today = DateCode(e->GetClock().LocalNow());
-    const int stored = store.GetInt(key_CoinADDate, kNoDate);
-    if (stored == today) {
+    const int storedDate = store.GetInt(key_CoinADDate, kNoDate);
+    if (storedDate == today) {
         // A stored value out of its range reads as the nearest sound one, written back.
         const auto load = [&](std::string_view key, int highest) {
             const int stored = store.GetInt(key, 0);
@@ -64,8 +64,8 @@ void CoinAdsManager::Initialize() {
     } else {
         // Another day. A code that is no date at all (and not one of the older form, nor the
         // fresh installation's) is a damaged value; it is a new day all the same.
-        if (stored != kNoDate && !IsDateCode(stored) && !IsOldDateCode(stored))
-            log.Warning("CoinAdsManager: stored {} = {} is no date; counting from a new day", key_CoinADDate, stored);
+        if (storedDate != kNoDate && !IsDateCode(storedDate) && !IsOldDateCode(storedDate))
+            log.Warning("CoinAdsManager: storedDate {} = {} is no date; counting from a new day", key_CoinADDate, storedDate);
         _curCDTimer = 0;
         _curSeeAdCount = 0;
         store.SetInt(key_CoinADDate, today);

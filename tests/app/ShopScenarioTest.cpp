@@ -152,8 +152,11 @@ TEST_F(ShopScenarioTest, ChestSkinsShowLockedUntilWon) {
     EXPECT_EQ(ballUnlocked, (std::map<int, bool>{{4, false}, {8, true}, {12, false}, {15, false}, {19, false}}));
     EXPECT_EQ(trace[45 - 1]["skins"]["ball"], 1) << "a locked chest skin cannot be worn";
     EXPECT_EQ(trace.back()["skins"]["ball"], 8);
-    for (const auto& c : trace.back()["shop"]["cells"])
-        if (c["type"] == "ball") EXPECT_EQ(c["equipped"], c["id"] == 8) << c;
+    for (const auto& c : trace.back()["shop"]["cells"]) {
+        if (c["type"] == "ball") {
+            EXPECT_EQ(c["equipped"], c["id"] == 8) << c;
+        }
+    }
 }
 
 // A grid of 60 skins, four to a line, keeps four lines of cells alive: dragged from top to
@@ -168,10 +171,10 @@ TEST_F(ShopScenarioTest, TheGridKeepsOnlyTheLinesInSightAlive) {
         }
     });
     int f = 30;
-    for (int dir : {-1, -1, -1, -1, -1, -1, 1, 1, 1, 1, 1, 1}) {
-        Pointer(f, "down", 540, dir < 0 ? 1550 : 1250);
-        for (int i = 1; i <= 6; ++i) Pointer(f + i, "move", 540, (dir < 0 ? 1550 : 1250) + dir * 50 * i);
-        Pointer(f + 7, "up", 540, dir < 0 ? 1250 : 1550);
+    for (int way : {-1, -1, -1, -1, -1, -1, 1, 1, 1, 1, 1, 1}) {
+        Pointer(f, "down", 540, way < 0 ? 1550 : 1250);
+        for (int i = 1; i <= 6; ++i) Pointer(f + i, "move", 540, (way < 0 ? 1550 : 1250) + way * 50 * i);
+        Pointer(f + 7, "up", 540, way < 0 ? 1250 : 1550);
         f += 40;
     }
     auto r = Run(f + 30, "--assets-overlay " + overlay);
