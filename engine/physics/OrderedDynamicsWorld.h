@@ -33,6 +33,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,13 @@ private:
     std::vector<btPersistentManifold*> _manifolds;
     std::vector<btTypedConstraint*> _constraints;
     std::vector<const btPersistentManifold*> _predictive;
+    // A manifold with its place in the solving order: (smaller id, larger id, predictive first,
+    // first body's id, the child shapes of the smaller and the larger side).
+    struct Keyed {
+        std::array<int, 6> key;
+        btPersistentManifold* manifold;
+    };
+    std::vector<Keyed> _keyed;
 };
 
 }  // namespace engine::physics_detail
