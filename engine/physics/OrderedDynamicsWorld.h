@@ -52,6 +52,11 @@ public:
     // Every manifold of the dispatcher with contact points, in the solving order above.
     void ManifoldsInOrder(std::vector<btPersistentManifold*>& out);
 
+    // Nothing: Bullet's interpolated copy of every awake dynamic body's pose into its motion
+    // state is for drawing between steps, and nobody reads it here (the engine writes the
+    // bodies' own poses back, and sets kinematic bodies' motion states itself).
+    void synchronizeMotionStates() override {}
+
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
