@@ -105,6 +105,7 @@ void BM_FrameBlastTargets(benchmark::State& state) {
         ++frames;
     }
     state.counters["bodies"] = static_cast<double>(game->GetPhysics().BodyCount());
+    state.counters["objects"] = static_cast<double>(game->GetPhysics().ObjectCount());
 }
 BENCHMARK(BM_FrameBlastTargets)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
