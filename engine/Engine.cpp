@@ -41,8 +41,6 @@ Engine::Engine(const EngineOptions& options)
     _resources.SetRoot(options.assetRoot);
     _resources.SetOverlay(options.assetOverlay);
     _resources.SetSharedCache(options.prefabCache);
-    // Nothing is drawn headless (a GL renderer installed later still gets its pixels).
-    _resources.SetDeferPixels(options.headless);
     // A store that cannot be had as a file says so itself, in one line with the file and the
     // reason, and plays on in memory.
     if (options.dataDir.empty())

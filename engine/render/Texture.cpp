@@ -66,11 +66,10 @@ Result<std::shared_ptr<Texture>> Texture::Decode(const std::vector<std::byte>& b
 }
 
 void Texture::DecodeDeferred() const {
-    std::vector<std::byte> encoded = std::move(_encoded);
-    _encoded.clear();
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(encoded.data()),
-                                                static_cast<int>(encoded.size()), &w, &h, &channels, 4);
+    unsigned char* data = _encoded.empty() ? nullptr
+                                           : stbi_load_from_memory(reinterpret_cast<const unsigned char*>(_encoded.data()),
+                                                                   static_cast<int>(_encoded.size()), &w, &h, &channels, 4);
     if (data && w == _width && h == _height) {
         _pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
     } else {

@@ -10,8 +10,10 @@
 //
 // A picture loaded with `TextureDecode::OnFirstUse` reads only its header at load (size, and
 // whether stb_image takes it) and keeps the file's bytes; the pixels are decoded when first
-// asked for. A headless engine never draws, so it never pays for them. Should the data past
-// a good header be broken, the pixels asked for are the magenta 1 x 1 stand-in of a bad size.
+// asked for, so a picture nobody draws (a headless engine draws none) never costs them. Once
+// the renderer has its own copy it lets the decoded pixels go (ReleasePixels): they are decoded
+// again should anyone ask. Should the data past a good header be broken, the pixels are the
+// magenta 1 x 1 stand-in of a bad size.
 
 #include "engine/core/Result.h"
 #include "engine/math/Math.h"
@@ -52,17 +54,25 @@ public:
     TextureFormat Format() const { return _format; }
     static int BytesPerPixel(TextureFormat f) { return f == TextureFormat::RGBA8 ? 4 : 1; }
     const std::vector<std::uint8_t>& Pixels() const {
-        if (!_encoded.empty()) DecodeDeferred();
+        if (_pixels.empty()) DecodeDeferred();
         return _pixels;
     }
+    // The pixels to change: from now on they are the picture (the file's bytes are let go).
     std::vector<std::uint8_t>& MutablePixels() {
-        if (!_encoded.empty()) DecodeDeferred();
+        if (_pixels.empty()) DecodeDeferred();
+        _encoded = {};
         ++_version;
         return _pixels;
     }
     std::uint64_t Version() const { return _version; }
-    // Whether the pixels are still waiting in the file's bytes (loaded with OnFirstUse).
-    bool PixelsDeferred() const { return !_encoded.empty(); }
+    // Whether the pixels are waiting in the file's bytes (loaded with OnFirstUse, not decoded
+    // since, or released).
+    bool PixelsDeferred() const { return _pixels.empty(); }
+    // Lets the decoded pixels go when they can be decoded again from the file's bytes (the
+    // renderer calls it once the GPU has its copy); otherwise does nothing.
+    void ReleasePixels() {
+        if (!_encoded.empty()) _pixels = {};
+    }
 
     TextureWrap wrap = TextureWrap::Repeat;
     TextureFilter filter = TextureFilter::Linear;
@@ -73,11 +83,11 @@ private:
     void DecodeDeferred() const;
 
     std::string _name;
-    // Mutable for the deferred decode only, which Pixels() may run once.
+    // Mutable for the deferred decode only, which Pixels() runs when there are no pixels.
     mutable int _width, _height;
     TextureFormat _format = TextureFormat::RGBA8;
     mutable std::vector<std::uint8_t> _pixels;
-    mutable std::vector<std::byte> _encoded;  // the file's bytes until they are decoded
+    std::vector<std::byte> _encoded;  // the file's bytes, for pictures loaded with OnFirstUse
     std::uint64_t _version = 1;
 };
 

@@ -107,7 +107,7 @@ std::optional<std::pair<int, int>> Resources::PngSize(std::string_view path) con
 }
 
 Result<std::shared_ptr<Texture>> Resources::LoadTexture(const fs::path& file) const {
-    return Texture::Load(file, _deferPixels ? TextureDecode::OnFirstUse : TextureDecode::Now);
+    return Texture::Load(file, TextureDecode::OnFirstUse);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {

@@ -36,10 +36,10 @@ TEST(ResourcesTest, EmptyFilesReadAsEmptyAndDevicesAreNotFound) {
     EXPECT_TRUE(e.GetLog().Contains("Resource not found: Zero", engine::LogLevel::Warning));
 }
 
-// A headless engine reads a picture's size at load and decodes its pixels only when they are
-// asked for, to the very pixels a drawing engine decodes at once; a picture broken past its
-// header then gives the 1 x 1 stand-in.
-TEST(ResourcesTest, HeadlessEnginesDecodePicturesWhenTheirPixelsAreFirstAskedFor) {
+// A picture reads its size at load and decodes its pixels only when they are asked for, to the
+// very pixels decoding at once gives; once let go they are decoded again. A picture broken past
+// its header gives the 1 x 1 stand-in.
+TEST(ResourcesTest, PicturesDecodeTheirPixelsWhenFirstAskedFor) {
     TempDir assets;
     std::vector<std::uint8_t> rgba(5 * 3 * 4);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7);
@@ -47,27 +47,32 @@ TEST(ResourcesTest, HeadlessEnginesDecodePicturesWhenTheirPixelsAreFirstAskedFor
     const std::string png(bytes.begin(), bytes.end());
     std::ofstream(assets.Path() / "Pic.png", std::ios::binary) << png;
     std::ofstream(assets.Path() / "Cut.png", std::ios::binary) << png.substr(0, 40);
-    auto load = [&](bool headless, const char* name) {
-        engine::EngineOptions o;
-        o.assetRoot = assets.Path();
-        o.headless = headless;
-        engine::Engine e(o);
+    engine::EngineOptions o;
+    o.assetRoot = assets.Path();
+    engine::Engine e(o);
+    auto load = [&](const char* name) {
         auto t = e.GetResources().LoadTexture(assets.Path() / name);
         EXPECT_TRUE(t) << name;
         return t ? t.Value() : nullptr;
     };
-    auto drawn = load(false, "Pic.png");
-    auto deferred = load(true, "Pic.png");
-    ASSERT_TRUE(drawn && deferred);
-    EXPECT_FALSE(drawn->PixelsDeferred());
+    auto now = engine::Texture::Load(assets.Path() / "Pic.png");
+    auto deferred = load("Pic.png");
+    ASSERT_TRUE(now && deferred);
+    EXPECT_FALSE(now.Value()->PixelsDeferred());
     EXPECT_TRUE(deferred->PixelsDeferred());
     EXPECT_EQ(deferred->Width(), 5);
     EXPECT_EQ(deferred->Height(), 3);
     EXPECT_EQ(deferred->Pixels(), rgba);
-    EXPECT_EQ(deferred->Pixels(), drawn->Pixels());
-    EXPECT_FALSE(deferred->PixelsDeferred());
+    EXPECT_EQ(deferred->Pixels(), now.Value()->Pixels());
+    deferred->ReleasePixels();
+    EXPECT_TRUE(deferred->PixelsDeferred());
+    EXPECT_EQ(deferred->Pixels(), rgba);
+    // Changed pixels are the picture from then on: never let go.
+    deferred->MutablePixels()[0] = 1;
+    deferred->ReleasePixels();
+    EXPECT_EQ(deferred->Pixels()[0], 1);
 
-    auto cut = load(true, "Cut.png");
+    auto cut = load("Cut.png");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->Width(), 5);
     EXPECT_EQ(cut->Pixels(), (std::vector<std::uint8_t>{255, 0, 255, 255}));
