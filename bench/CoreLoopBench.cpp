@@ -2,6 +2,7 @@
 //  - one aiming step of the touch controller in the long-line state (four bounces and the last
 //    segment, the force band, the cursor) against a level of 200 objects, next to the bare
 //    sphere casts that same path needs;
+//  - one whole headless frame held in that aim;
 //  - one whole headless frame with the ball in flight.
 
 #include "bench/GameSceneBoot.h"
@@ -86,6 +87,20 @@ void BM_AimingStepLongLine(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(g.control->BallPath().size());
 }
 BENCHMARK(BM_AimingStepLongLine)->Unit(benchmark::kMicrosecond);
+
+// One whole headless frame with the finger held in that long-line aim: the aiming step above
+// plus everything else a frame does (input, UI, the fixed steps with the boxes asleep, the
+// level manager, the scheduler, tweens). Its ratio to BM_BareSweepsLongLine is the engine's
+// cost of a held aim over the sweeps the aim needs.
+void BM_HeadlessFrameHeldLongAim(benchmark::State& state) {
+    Game g;
+    BuildCorridor(g);
+    DrawLineMgr::SetLineState(true);
+    g.HoldAim(35, 4.0f);
+    for (auto _ : state) g.Frame();
+    state.counters["points"] = static_cast<double>(g.control->BallPath().size());
+}
+BENCHMARK(BM_HeadlessFrameHeldLongAim)->Unit(benchmark::kMicrosecond);
 
 // The sphere casts of that same aim, called on the physics world directly.
 void BM_BareSweepsLongLine(benchmark::State& state) {

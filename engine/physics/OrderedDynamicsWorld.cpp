@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <tuple>
 
 namespace engine::physics_detail {
 
@@ -144,7 +143,9 @@ void OrderedDynamicsWorld::SortManifolds(std::vector<btPersistentManifold*>& man
     _predictive.assign(m_predictiveManifolds.size(), nullptr);
     for (int i = 0; i < m_predictiveManifolds.size(); ++i) _predictive[static_cast<std::size_t>(i)] = m_predictiveManifolds[i];
     std::sort(_predictive.begin(), _predictive.end());
-    const auto key = [this](const btPersistentManifold* m) {
+    // Each manifold's key once (not at every comparison), then a stable sort by it.
+    _keyed.clear();
+    for (btPersistentManifold* m : manifolds) {
         const int u0 = Uid(m->getBody0()), u1 = Uid(m->getBody1());
         const bool flipped = u1 < u0;
         const bool predictive = std::binary_search(_predictive.begin(), _predictive.end(), m);
@@ -153,11 +154,12 @@ void OrderedDynamicsWorld::SortManifolds(std::vector<btPersistentManifold*>& man
             child0 = m->getContactPoint(0).m_index0;
             child1 = m->getContactPoint(0).m_index1;
         }
-        return std::make_tuple(flipped ? u1 : u0, flipped ? u0 : u1, predictive ? 0 : 1, u0, flipped ? child1 : child0,
-                               flipped ? child0 : child1);
-    };
-    std::stable_sort(manifolds.begin(), manifolds.end(),
-                     [&](const btPersistentManifold* a, const btPersistentManifold* b) { return key(a) < key(b); });
+        _keyed.push_back({{flipped ? u1 : u0, flipped ? u0 : u1, predictive ? 0 : 1, u0, flipped ? child1 : child0,
+                           flipped ? child0 : child1},
+                          m});
+    }
+    std::stable_sort(_keyed.begin(), _keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (std::size_t i = 0; i < manifolds.size(); ++i) manifolds[i] = _keyed[i].manifold;
 }
 
 void OrderedDynamicsWorld::ManifoldsInOrder(std::vector<btPersistentManifold*>& out) {

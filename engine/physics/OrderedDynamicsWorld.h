@@ -33,6 +33,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     // Every manifold of the dispatcher with contact points, in the solving order above.
     void ManifoldsInOrder(std::vector<btPersistentManifold*>& out);
 
+    // Nothing: Bullet's interpolated copy of every awake dynamic body's pose into its motion
+    // state is for drawing between steps, and nobody reads it here (the engine writes the
+    // bodies' own poses back, and sets kinematic bodies' motion states itself).
+    void synchronizeMotionStates() override {}
+
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& info) override;
@@ -67,6 +73,13 @@ private:
     std::vector<btPersistentManifold*> _manifolds;
     std::vector<btTypedConstraint*> _constraints;
     std::vector<const btPersistentManifold*> _predictive;
+    // A manifold with its place in the solving order: (smaller id, larger id, predictive first,
+    // first body's id, the child shapes of the smaller and the larger side).
+    struct Keyed {
+        std::array<int, 6> key;
+        btPersistentManifold* manifold;
+    };
+    std::vector<Keyed> _keyed;
 };
 
 }  // namespace engine::physics_detail

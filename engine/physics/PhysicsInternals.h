@@ -103,6 +103,14 @@ struct PairState {
     PairSide a, b;
     bool trigger = false;
 };
+// A touching pair under its key (the two records' ids, smaller first), in lists sorted by key.
+struct TouchingPair {
+    std::uint64_t key = 0;
+    PairState pair;
+    // While CollectContacts builds the list: this step's enter event of the pair in `events`.
+    std::size_t enterEvent = kNoEvent;
+    static constexpr std::size_t kNoEvent = static_cast<std::size_t>(-1);
+};
 enum class EventType { Enter, Stay, Exit };
 struct ContactEvent {
     EventType type = EventType::Enter;
@@ -146,7 +154,8 @@ struct WorldImpl {
     std::uint64_t steps = 0;
     float lastDt = 0.02f;
 
-    std::map<std::uint64_t, PairState> touching;
+    std::vector<TouchingPair> touching;  // sorted by key
+    std::vector<TouchingPair> touchingNow;  // CollectContacts' list of this step, reused
     std::vector<ContactEvent> events;
     std::vector<btPersistentManifold*> manifoldScratch;  // CollectContacts' list, reused
 

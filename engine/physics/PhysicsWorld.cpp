@@ -140,19 +140,17 @@ void WorldImpl::RemoveFromBullet(Record& r) {
 void WorldImpl::DropRecord(Record& r) {
     RemoveFromBullet(r);
     // The pairs it was in end; the side that stays in the world hears the exit.
-    for (auto it = touching.begin(); it != touching.end();) {
-        if (it->second.a.record == r.id || it->second.b.record == r.id) {
-            ContactEvent e;
-            e.type = EventType::Exit;
-            e.pair = it->second;
-            e.toA = it->second.a.record != r.id;
-            e.toB = it->second.b.record != r.id;
-            events.push_back(std::move(e));
-            it = touching.erase(it);
-        } else {
-            ++it;
-        }
+    const auto inPair = [&](const TouchingPair& t) { return t.pair.a.record == r.id || t.pair.b.record == r.id; };
+    for (const TouchingPair& t : touching) {
+        if (!inPair(t)) continue;
+        ContactEvent e;
+        e.type = EventType::Exit;
+        e.pair = t.pair;
+        e.toA = t.pair.a.record != r.id;
+        e.toB = t.pair.b.record != r.id;
+        events.push_back(std::move(e));
     }
+    touching.erase(std::remove_if(touching.begin(), touching.end(), inPair), touching.end());
 }
 
 void WorldImpl::Reattach(ColliderState& c, BodyState* newBody) {
@@ -533,6 +531,13 @@ void WorldImpl::SyncIn(float dt) {
 }
 
 void WorldImpl::SyncOut(float dt) {
+    // The world-to-local frame of the parent the last body had, kept for the next bodies of the
+    // same parent (a level's pieces share one root): the very numbers Transform::SetPosition
+    // and SetRotation would work out again for each. Dropped after writing a body that has
+    // children, which may be that parent or above it.
+    const Transform* frameOf = nullptr;
+    Matrix4 worldToParent(1.0f);
+    Quaternion parentInverse{1, 0, 0, 0};
     for (BodyState* b : writeOrder) {
         btRigidBody* body = b->Body();
         if (!body || b->rigidbody->IsKinematic() || !body->isActive()) continue;
@@ -548,8 +553,19 @@ void WorldImpl::SyncOut(float dt) {
             b->record.signature = 0;  // pushed back in from the transform at the next step
             continue;
         }
-        t.SetPosition(p);
-        t.SetRotation(q);
+        if (const Transform* parent = t.Parent()) {
+            if (parent != frameOf) {
+                frameOf = parent;
+                worldToParent = parent->WorldToLocalMatrix();
+                parentInverse = glm::inverse(parent->Rotation());
+            }
+            t.SetLocalPosition(Vector3(worldToParent * Vector4(p, 1.0f)));
+            t.SetLocalRotation(parentInverse * q);
+        } else {
+            t.SetPosition(p);
+            t.SetRotation(q);
+        }
+        if (b->rigidbody->GetObject().ChildCount() > 0) frameOf = nullptr;
         b->record.signature = ChainSignature(b->rigidbody->GetObject());
         b->lastPosition = p;
 
@@ -588,9 +604,23 @@ PairSide WorldImpl::SideOf(const Record& r, int childIndex) const {
     return s;
 }
 
+namespace {
+
+bool KeyBelow(const TouchingPair& t, std::uint64_t key) { return t.key < key; }
+
+bool Touching(const std::vector<TouchingPair>& sorted, std::uint64_t key) {
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), key, KeyBelow);
+    return it != sorted.end() && it->key == key;
+}
+
+}  // namespace
+
 void WorldImpl::CollectContacts() {
-    std::map<std::uint64_t, PairState> now;
-    std::map<std::uint64_t, std::size_t> enterIndex;
+    // The pairs touching now, sorted by key like `touching`. The manifolds come sorted by their
+    // records' ids, so a pair's manifolds are neighbours and a new pair goes at the end; any
+    // other order would still land each in its place.
+    std::vector<TouchingPair>& now = touchingNow;
+    now.clear();
     // In the world's order (by the records' ids), so new pairs are entered, and a pair's
     // contacts listed, the same way whatever else is in the world.
     world.ManifoldsInOrder(manifoldScratch);
@@ -603,23 +633,32 @@ void WorldImpl::CollectContacts() {
         const Record& b = swap ? *r0 : *r1;
         const std::uint64_t key = Key(a.id, b.id);
         const btManifoldPoint& first = m->getContactPoint(0);
-        auto [it, inserted] = now.try_emplace(key);
-        if (inserted) {
-            it->second.a = SideOf(a, swap ? first.m_index1 : first.m_index0);
-            it->second.b = SideOf(b, swap ? first.m_index0 : first.m_index1);
-            it->second.trigger = a.kind == RecordKind::Trigger || b.kind == RecordKind::Trigger;
-            if (!touching.count(key)) {
-                ContactEvent e;
-                e.type = EventType::Enter;
-                e.pair = it->second;
-                e.velocityA = a.kind == RecordKind::Body ? a.body->preVelocity : Vector3(0);
-                e.velocityB = b.kind == RecordKind::Body ? b.body->preVelocity : Vector3(0);
-                enterIndex[key] = events.size();
-                events.push_back(std::move(e));
+        TouchingPair* entry = nullptr;
+        if (!now.empty() && now.back().key == key) {
+            entry = &now.back();
+        } else {
+            auto at = now.empty() || now.back().key < key ? now.end() : std::lower_bound(now.begin(), now.end(), key, KeyBelow);
+            if (at != now.end() && at->key == key) {
+                entry = &*at;
+            } else {
+                entry = &*now.insert(at, TouchingPair{});
+                entry->key = key;
+                entry->pair.a = SideOf(a, swap ? first.m_index1 : first.m_index0);
+                entry->pair.b = SideOf(b, swap ? first.m_index0 : first.m_index1);
+                entry->pair.trigger = a.kind == RecordKind::Trigger || b.kind == RecordKind::Trigger;
+                if (!Touching(touching, key)) {
+                    ContactEvent e;
+                    e.type = EventType::Enter;
+                    e.pair = entry->pair;
+                    e.velocityA = a.kind == RecordKind::Body ? a.body->preVelocity : Vector3(0);
+                    e.velocityB = b.kind == RecordKind::Body ? b.body->preVelocity : Vector3(0);
+                    entry->enterEvent = events.size();
+                    events.push_back(std::move(e));
+                }
             }
         }
-        if (auto e = enterIndex.find(key); e != enterIndex.end() && !it->second.trigger) {
-            auto& contacts = events[e->second].contacts;
+        if (entry->enterEvent != TouchingPair::kNoEvent && !entry->pair.trigger) {
+            auto& contacts = events[entry->enterEvent].contacts;
             for (int k = 0; k < m->getNumContacts(); ++k) {
                 const btManifoldPoint& p = m->getContactPoint(k);
                 RawContact c;
@@ -633,21 +672,22 @@ void WorldImpl::CollectContacts() {
             }
         }
     }
-    for (auto& [key, pair] : now)
-        if (pair.trigger && touching.count(key)) {
+    for (const TouchingPair& t : now)
+        if (t.pair.trigger && Touching(touching, t.key)) {
             ContactEvent e;
             e.type = EventType::Stay;
-            e.pair = pair;
+            e.pair = t.pair;
             events.push_back(std::move(e));
         }
-    for (auto& [key, pair] : touching)
-        if (!now.count(key)) {
+    for (const TouchingPair& t : touching)
+        if (!Touching(now, t.key)) {
             ContactEvent e;
             e.type = EventType::Exit;
-            e.pair = pair;
+            e.pair = t.pair;
             events.push_back(std::move(e));
         }
-    touching = std::move(now);
+    for (TouchingPair& t : now) t.enterEvent = TouchingPair::kNoEvent;
+    std::swap(touching, now);
 }
 
 }  // namespace physics_detail

@@ -293,6 +293,8 @@ struct GlRenderer::Impl {
             }
             SetSampling(t->filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR,
                         t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            // The GPU has its copy: a picture from a file lets its decoded pixels go.
+            t->ReleasePixels();
         }
         return g.id;
     }

@@ -101,7 +101,7 @@ std::shared_ptr<Material> Material::Load(Resources& resources, Log& log, std::st
                 log.Error("Material {}: texture '{}' not found; drawing plain colour", where, tex);
                 continue;
             }
-            auto t = Texture::Load(*file);
+            auto t = resources.LoadTexture(*file);
             if (!t) log.Error("Material {}: {}; drawing plain colour", where, t.Error());
             else m->texture = t.Value();
         } else if (key == "floats") {

@@ -137,7 +137,7 @@ void ParticleSystem::EmitOne(const Vector3& origin, const Quaternion& rot, float
     p.color = startColor;
     if (startRotation != 0) p.rotation = (u(_rng) * 2 - 1) * startRotation * math::kDeg2Rad;
     if (rotationSpeed != 0) p.spin = (u(_rng) < 0.5f ? -1.0f : 1.0f) * rotationSpeed * math::kDeg2Rad;
-    if (age > 0) Simulate(p, age, Gravity());
+    if (age > 0) Simulate(p, age, Gravity(), drag > 0 ? std::exp(-drag * age) : 1.0f);
     if (p.age < p.lifetime) _particles.push_back(p);
 }
 
@@ -147,10 +147,10 @@ Vector3 ParticleSystem::Gravity() const {
     return g;
 }
 
-void ParticleSystem::Simulate(Particle& p, float dt, const Vector3& gravity) const {
+void ParticleSystem::Simulate(Particle& p, float dt, const Vector3& gravity, float damping) const {
     p.age += dt;
     p.velocity += gravity * dt;
-    if (drag > 0) p.velocity *= std::exp(-drag * dt);
+    if (drag > 0) p.velocity *= damping;
     p.position += p.velocity * dt;
     p.rotation += p.spin * dt;
 }
@@ -159,7 +159,9 @@ void ParticleSystem::Update() {
     if (!GetEngine().Options().effects) return;
     const float dt = GetEngine().GetClock().DeltaTime();
     const Vector3 g = Gravity();
-    for (auto& p : _particles) Simulate(p, dt, g);
+    // The drag's factor for this frame, the same for every particle: worked out once.
+    const float damping = drag > 0 ? std::exp(-drag * dt) : 1.0f;
+    for (auto& p : _particles) Simulate(p, dt, g, damping);
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!_playing) return;
     const Vector3 pos = GetTransform().Position();

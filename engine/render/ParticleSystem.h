@@ -110,7 +110,8 @@ private:
     // One particle from an emitter at `origin` turned by `rot` (world space), born `age`
     // seconds ago.
     void EmitOne(const Vector3& origin, const Quaternion& rot, float age);
-    void Simulate(Particle& p, float dt, const Vector3& gravity) const;
+    // One particle over dt; `damping` is the drag's factor over dt, exp(-drag * dt).
+    void Simulate(Particle& p, float dt, const Vector3& gravity, float damping) const;
     Vector3 Gravity() const;
     void SeedOnce();
 

@@ -53,9 +53,11 @@ void ReadMaterial(RenderComponent& c, PrefabFields& f) {
     f.Read("SortingOrder", c.sortingOrder);
 }
 
-// The pictures component fields have loaded so far, by file: a pool builds hundreds of systems
-// and trails naming the same one, and each shares the one decoded copy.
+// The pictures component fields have loaded so far, by resource path and by file: a pool builds
+// hundreds of systems and trails naming the same one, and each shares the one decoded copy
+// without looking for its file again (a look-up is a few file-system calls).
 struct TextureFileCache {
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> byPath;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> loaded;
 };
 
@@ -63,6 +65,11 @@ void ReadTexture(Component& c, PrefabFields& f, std::string_view field, std::sha
     if (!f.Has(field)) return;
     std::string path;
     f.Read(field, path);
+    auto& cache = c.GetEngine().GetSingletons().Get<TextureFileCache>();
+    if (auto it = cache.byPath.find(path); it != cache.byPath.end()) {
+        out = it->second;
+        return;
+    }
     if (auto why = Resources::CheckPath(path); !why.empty()) return f.Error(field, why);
     auto file = c.GetEngine().GetResources().Locate(path, {".png", ".jpg", ""});
     if (!file) {
@@ -70,14 +77,17 @@ void ReadTexture(Component& c, PrefabFields& f, std::string_view field, std::sha
         c.GetEngine().GetLog().Error("{}: {}: texture '{}' not found; drawing plain colour", f.Source(), f.PathOf(field), path);
         return;
     }
-    auto& cache = c.GetEngine().GetSingletons().Get<TextureFileCache>().loaded;
-    if (auto it = cache.find(file->string()); it != cache.end()) {
-        out = it->second;
+    if (auto it = cache.loaded.find(file->string()); it != cache.loaded.end()) {
+        out = cache.byPath.emplace(path, it->second).first->second;
         return;
     }
-    auto t = Texture::Load(*file);
-    if (!t) c.GetEngine().GetLog().Error("{}: {}: {}; drawing plain colour", f.Source(), f.PathOf(field), t.Error());
-    else out = cache.emplace(file->string(), t.Value()).first->second;
+    auto t = c.GetEngine().GetResources().LoadTexture(*file);
+    if (!t) {
+        c.GetEngine().GetLog().Error("{}: {}: {}; drawing plain colour", f.Source(), f.PathOf(field), t.Error());
+        return;
+    }
+    out = cache.loaded.emplace(file->string(), t.Value()).first->second;
+    cache.byPath.emplace(path, out);
 }
 
 // "ColorKeys": [{"t": 0, "color": [r, g, b, a]}, ...], t from 0 (head) to 1 (tail), rising.

@@ -100,7 +100,7 @@ std::shared_ptr<Texture> UiPass::Sprite(std::string_view name) {
         _log.Warning("UI: sprite \"{}\" is not a usable resource path ({}); drawn as a plain shape", name, why);
     } else if (auto file = _resources.Locate(name, {".png"}); !file) {
         _log.Warning("UI: sprite \"{}\" not found ({}.png); drawn as a plain shape", name, name);
-    } else if (auto loaded = Texture::Load(*file); !loaded) {
+    } else if (auto loaded = _resources.LoadTexture(*file); !loaded) {
         _log.Warning("UI: sprite \"{}\": {}; drawn as a plain shape", name, loaded.Error());
     } else {
         tex = loaded.Value();

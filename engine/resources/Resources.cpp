@@ -3,6 +3,7 @@
 #include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/PrefabCache.h"
 
 #include <cstdint>
@@ -103,6 +104,10 @@ std::optional<std::pair<int, int>> Resources::PngSize(std::string_view path) con
     const std::uint32_t w = be32(16), h = be32(20);
     if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return std::nullopt;
     return std::pair<int, int>(static_cast<int>(w), static_cast<int>(h));
+}
+
+Result<std::shared_ptr<Texture>> Resources::LoadTexture(const fs::path& file) const {
+    return Texture::Load(file, TextureDecode::OnFirstUse);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {

@@ -27,6 +27,7 @@ namespace engine {
 
 class Log;
 class PrefabCache;
+class Texture;
 
 class Resources {
 public:
@@ -50,6 +51,10 @@ public:
     // Width and height in pixels of the picture "path.png", read from its header; nothing when
     // there is no such file or it is no PNG.
     std::optional<std::pair<int, int>> PngSize(std::string_view path) const;
+    // The picture in `file` (one that Locate found), its size read now and its pixels decoded
+    // when first asked for: a picture nobody draws (a headless engine draws none, the window
+    // only what is on screen) never costs its decoding or its pixels' memory.
+    Result<std::shared_ptr<Texture>> LoadTexture(const std::filesystem::path& file) const;
     // Text of "path.txt", "path.json" (or "path" itself).
     std::optional<std::string> LoadText(std::string_view path) const;
     // A prefab "path.json", parsed once and cached. Parse errors are logged with the place.

@@ -19,7 +19,7 @@ DrawDownPos* DrawDownPos::Init() {
     // A missing picture is not fatal: the marker draws as a plain translucent square.
     if (auto file = e->GetResources().Locate(SpritePath, {".png", ".jpg"}); !file) {
         e->GetLog().Error("DrawDownPos: sprite \"{}\" not found; the touch marker draws as a plain square", SpritePath);
-    } else if (auto texture = engine::Texture::Load(*file); !texture) {
+    } else if (auto texture = e->GetResources().LoadTexture(*file); !texture) {
         e->GetLog().Error("DrawDownPos: sprite \"{}\": {}; the touch marker draws as a plain square", SpritePath,
                           texture.Error());
     } else {
