@@ -12,6 +12,7 @@
 #include "engine/app/App.h"
 #include "engine/app/GlDriverPreload.h"
 #include "engine/app/HeadlessApp.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
 #include "game/core/GameTypes.h"
 #include "tools/levels/solver/AutoPlayer.h"
@@ -185,8 +186,11 @@ int main(int argc, char** argv) {
     }
     // Headless with a script and no --frames: until the script's last event plus 60 frames.
     const bool stopAfterScript = runner && opts.headless && opts.frames < 0;
+    // A vibration shakes the drawn view of a player's window only (headless runs stay still).
+    const bool shakeView = !opts.headless;
     auto beforeFrame = [&](std::uint64_t frame) {
         currentFrame = frame;
+        if (shakeView) desktopHost->SettleView();
         if (replay) replay->BeforeFrame(frame);
         if (runner) runner->BeforeFrame(frame);
         if (autoplayer) autoplayer->BeforeFrame();
@@ -213,6 +217,7 @@ int main(int argc, char** argv) {
         checkOutputs();
         if (replay) replay->AfterFrame(frame);
         if (recorder) recorder->AfterFrame(engine, frame, opts.frames >= 0 && static_cast<std::int64_t>(frame) >= opts.frames);
+        if (shakeView) desktopHost->ShakeView();
     };
 
     // A window, or a hidden GL context for a headless screenshot. Made before the scene so
@@ -246,6 +251,9 @@ int main(int argc, char** argv) {
             engine.GetRenderer().SetOutputSize(eo.screenWidth, eo.screenHeight);
         }
     }
+
+    // Sound for a player's window; headless runs, and a machine without a device, stay silent.
+    if (!opts.headless) engine::OpenAudioDevice(engine);
 
     // The session's start as the game found it: after the window (its drawable is the screen)
     // and before the scene, which reads the store.

@@ -16,6 +16,7 @@
 #include "game/economy/SkinManager.h"
 #include "game/platform/AdController.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/SoundControl.h"
 #include "game/ui/UIManager.h"
 
 void FirstSetup::Start() { RunStartupSequence(); }
@@ -61,6 +62,8 @@ void FirstSetup::RunStartupSequence() {
         for (const char* name : {"MenuUI", "KeyBagUI", "SettingUI", "DiamondUI", "HintUI"}) ui->Open(name);
     // 15. The current normal level, placed at the origin; it waits for the menu's start.
     if (Game* game = Game::Instance()) game->FirstLoadGame();
+    // 16. Background music: a random track, then the next for ever.
+    if (SoundControl* sound = SoundControl::Instance()) sound->PlayBgm();
     // 17. The advertising policy: the banner, the interstitials, and the level events it hears.
     if (AdController* ads = AdController::Instance()) ads->Initialize();
     // 18. The tutorial, now that the first level is there (old players skip it).

@@ -49,6 +49,7 @@
 #include "game/platform/AdController.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/PlatformTypes.h"
 #include "game/ui/UITypes.h"
 
 namespace {
@@ -268,4 +269,5 @@ void RegisterGameTypes(engine::Engine& engine) {
     }));
     RegisterUITypes(engine);
     RegisterEffectTypes(engine);
+    RegisterPlatformTypes(engine);
 }

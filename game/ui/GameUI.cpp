@@ -16,7 +16,9 @@
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/IncentivizedReward.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/SoundControl.h"
 #include "game/platform/TraceFields.h"
+#include "game/platform/VibratorTool.h"
 #include "game/ui/GameUI_ProgressObj.h"
 #include "game/ui/UIManager.h"
 
@@ -128,6 +130,7 @@ void GameUI::Init() {
     if (engine::Button* b = Btn_More.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_More);
     if (engine::Button* b = Btn_Skill.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skill);
     if (engine::Button* b = Btn_Skin.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skin);
+    if (engine::Toggle* t = Tog_Vibrate.Get()) t->onValueChanged.Subscribe(this, &GameUI::OnVibrateState);
     _skillManager = SkillManager::Instance();
     _levelManager = LevelManager::Instance();
     if (LevelManager* lm = _levelManager.Get()) {
@@ -189,12 +192,17 @@ void GameUI::UnsubscribeOpenHandlers() {
     if (SkillManager* skill = _skillManager.Get()) skill->OnEnergyChange.Unsubscribe(_skillEnergyHandle);
 }
 
-// The skin button waits for its shop, the vibration switch for its manager; until then their
-// buttons stay hidden (the skin count and notice are kept all the same). (The skill and aim-line buttons follow the
-// tutorial, see CheckGuide.)
+// The skin button waits for its shop; until then it stays hidden (the skin count and notice
+// are kept all the same). The vibration switch shows the stored state. (The skill and aim-line
+// buttons follow the tutorial, see CheckGuide.)
 void GameUI::ShowFeatureButtons() {
     SetActive(Btn_Skin, false);
-    if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
+    if (engine::Toggle* t = Tog_Vibrate.Get())
+        if (VibratorTool* v = VibratorTool::Instance()) t->SetIsOnWithoutNotify(v->GetVibatorState());
+}
+
+void GameUI::OnVibrateState(bool state) {
+    if (VibratorTool* v = VibratorTool::Instance()) v->SetVibatorState(state);
 }
 
 // --- buttons ------------------------------------------------------------------------------
@@ -327,7 +335,8 @@ void GameUI::LevelCompleted(LevelID /*lv*/) {
     const bool sides = life >= balls - 2 || special;
     SetActive(CompletedEff_Left, sides);
     SetActive(CompletedEff_Right, sides);
-    // (The completion sound plays here once the sound joins the game.)
+    if (sides)
+        if (SoundControl* sound = SoundControl::Instance()) sound->PlayCompleteSound();
     Scheduler::Instance().AddTimer(kCompletedShowTime, false, OnScheduler::Bind(this, &GameUI::HideCompletedEff));
 }
 

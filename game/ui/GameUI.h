@@ -9,8 +9,8 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose screens or managers have not joined the game yet (the skin button, whose shop
-// is still to come, and vibration) are hidden: a button the player can press does what it
+// Buttons whose screens have not joined the game yet (the skin button, whose shop is still to
+// come) are hidden: a button the player can press does what it
 // says; see ShowFeatureButtons. The skin count and the affordable-skin notice on the skin
 // button are kept up to date all the same, so the button shows them the day it appears. The skill and aim-line buttons appear as the tutorial introduces them
 // (CheckGuide).
@@ -87,6 +87,7 @@ public:
     void BtnEvnt_Line();
     // Opens the shop on the page the notice chose and hides the notice.
     void BtnEvnt_Skin();
+    void OnVibrateState(bool state);
 
     // --- tutorial --------------------------------------------------------------------------
     // A step begins: step 0 shows the skill button, step 2 the aim-line button.

@@ -1,0 +1,58 @@
+#include "game/ui/SettingUI.h"
+
+#include "engine/Engine.h"
+#include "game/platform/InlandSdkTools.h"
+#include "game/platform/SoundManager.h"
+#include "game/platform/VibratorTool.h"
+#include "game/ui/CommonFunction.h"
+
+void SettingUI::BindWidgets(engine::WidgetBinder& b) {
+    b.Bind("Tog_Setting", Tog_Setting, "Toggle");
+    b.Bind("Tog_Vibrate", Tog_Vibrate, "Toggle");
+    b.Bind("Tog_Sound", Tog_Sound, "Toggle");
+    b.Bind("Tog_Music", Tog_Music, "Toggle");
+    b.Bind("BtnPlayer", BtnPlayer, "Button");
+    b.BindObject("OptionRoot", OptionRoot);
+}
+
+void SettingUI::Init() {
+    if (engine::Toggle* t = Tog_Setting.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Setting);
+    if (engine::Toggle* t = Tog_Vibrate.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Vibrate);
+    if (engine::Toggle* t = Tog_Sound.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Sound);
+    if (engine::Toggle* t = Tog_Music.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Music);
+    if (engine::Button* b = BtnPlayer.Get()) b->onClick.Subscribe(this, &SettingUI::BtnEvnt_Player);
+    if (engine::SceneObject* o = OptionRoot.Get()) o->SetActive(false);
+}
+
+void SettingUI::Open() {
+    if (engine::Toggle* t = Tog_Vibrate.Get())
+        if (const VibratorTool* v = VibratorTool::Instance()) t->SetIsOnWithoutNotify(v->GetVibatorState());
+    if (const SoundManager* sound = SoundManager::Instance()) {
+        if (engine::Toggle* t = Tog_Sound.Get()) t->SetIsOnWithoutNotify(sound->SoundOn);
+        if (engine::Toggle* t = Tog_Music.Get()) t->SetIsOnWithoutNotify(sound->MusicOn);
+    }
+}
+
+void SettingUI::Update() {
+    if (!GetEngine().GetInput().GetMouseButtonDown(0) || CommonFunction::IsTouchedGUIObjects()) return;
+    if (engine::Toggle* t = Tog_Setting.Get(); t && t->IsOn()) t->SetIsOn(false);
+}
+
+// The panel follows the toggle by itself (it is the toggle's checkmark).
+void SettingUI::TogEvnt_Setting(bool /*state*/) {}
+
+void SettingUI::TogEvnt_Vibrate(bool state) {
+    if (VibratorTool* v = VibratorTool::Instance()) v->SetVibatorState(state);
+}
+
+void SettingUI::TogEvnt_Sound(bool state) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->SetSoundState(state);
+}
+
+void SettingUI::TogEvnt_Music(bool state) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->SetMusicState(state);
+}
+
+void SettingUI::BtnEvnt_Player() {
+    if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->ShowUserCenter();
+}
