@@ -99,6 +99,13 @@ void SoundControl::AddBgmTimer() {
     Scheduler::Instance().AddTimer(bgmLength, false, OnScheduler::Bind(this, &SoundControl::PlayBgmRandom));
 }
 
+// Switched on: a new track at once, and the chain goes on from that track's end. The step
+// timed for the old track is taken back first: otherwise every off-and-on would add a chain
+// of its own and the tracks would be cut short by the older chains' steps.
 void SoundControl::OnMusicStateChange(bool isOn) {
-    if (isOn) PlayBgmRandom();
+    if (!isOn) return;
+    Scheduler& s = Scheduler::Instance();
+    s.RemoveFrame(OnScheduler::Bind(this, &SoundControl::AddBgmTimer));
+    s.RemoveTimer(OnScheduler::Bind(this, &SoundControl::PlayBgmRandom));
+    PlayBgmRandom();
 }

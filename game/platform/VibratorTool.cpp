@@ -34,4 +34,5 @@ void VibratorTool::SetVibrator(std::int64_t time, int amplitude) {
 void VibratorTool::SetVibatorState(bool state) {
     _vibatorState = state;
     WriteStoredSwitch(GetEngine(), key_VibatorState, state);
+    OnVibatorStateChange.Invoke(state);
 }

@@ -6,6 +6,7 @@
 //
 // The switch is stored as 1 or 0 under "key_VibatorState"; a fresh player has it on.
 
+#include "engine/core/Event.h"
 #include "game/core/MonoSingleton.h"
 
 #include <cstdint>
@@ -30,7 +31,9 @@ public:
     // The plugin's "StartShock".
     void SetVibrator(std::int64_t time, int amplitude);
     bool GetVibatorState() const { return _vibatorState; }
+    // Stores the switch and tells every toggle showing it (the menu's, the HUD's, the panel's).
     void SetVibatorState(bool state);
+    engine::Event<bool> OnVibatorStateChange;
 
     // Pulses sent in this run (the trace and tests count them).
     int PulseCount() const { return _pulses; }

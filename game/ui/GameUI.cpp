@@ -131,6 +131,14 @@ void GameUI::Init() {
     if (engine::Button* b = Btn_Skill.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skill);
     if (engine::Button* b = Btn_Skin.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skin);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->onValueChanged.Subscribe(this, &GameUI::OnVibrateState);
+    // The switch may change on another screen: this toggle follows it.
+    if (VibratorTool* v = VibratorTool::Instance()) {
+        engine::ObjectRef<GameUI> self(this);
+        v->OnVibatorStateChange.Subscribe([self](bool on) {
+            if (GameUI* ui = self.Get())
+                if (engine::Toggle* t = ui->Tog_Vibrate.Get()) t->SetIsOnWithoutNotify(on);
+        }, this);
+    }
     _skillManager = SkillManager::Instance();
     _levelManager = LevelManager::Instance();
     if (LevelManager* lm = _levelManager.Get()) {

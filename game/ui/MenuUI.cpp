@@ -15,6 +15,14 @@ void MenuUI::BindWidgets(engine::WidgetBinder& b) {
 void MenuUI::Init() {
     if (engine::Button* start = StartBtn.Get()) start->onClick.Subscribe(this, &MenuUI::StartGame);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->onValueChanged.Subscribe(this, &MenuUI::OnVibrateState);
+    // The switch may change on another screen: this toggle follows it.
+    if (VibratorTool* v = VibratorTool::Instance()) {
+        engine::ObjectRef<MenuUI> self(this);
+        v->OnVibatorStateChange.Subscribe([self](bool on) {
+            if (MenuUI* ui = self.Get())
+                if (engine::Toggle* t = ui->Tog_Vibrate.Get()) t->SetIsOnWithoutNotify(on);
+        }, this);
+    }
 }
 
 void MenuUI::OnVibrateState(bool state) {

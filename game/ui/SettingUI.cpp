@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/platform/SoundManager.h"
+#include "game/platform/TraceFields.h"
 #include "game/platform/VibratorTool.h"
 #include "game/ui/CommonFunction.h"
 
@@ -18,10 +19,27 @@ void SettingUI::BindWidgets(engine::WidgetBinder& b) {
 void SettingUI::Init() {
     if (engine::Toggle* t = Tog_Setting.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Setting);
     if (engine::Toggle* t = Tog_Vibrate.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Vibrate);
+    // The switch may change on another screen: this toggle follows it.
+    if (VibratorTool* v = VibratorTool::Instance()) {
+        engine::ObjectRef<SettingUI> self(this);
+        v->OnVibatorStateChange.Subscribe([self](bool on) {
+            if (SettingUI* ui = self.Get())
+                if (engine::Toggle* t = ui->Tog_Vibrate.Get()) t->SetIsOnWithoutNotify(on);
+        }, this);
+    }
     if (engine::Toggle* t = Tog_Sound.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Sound);
     if (engine::Toggle* t = Tog_Music.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Music);
     if (engine::Button* b = BtnPlayer.Get()) b->onClick.Subscribe(this, &SettingUI::BtnEvnt_Player);
     if (engine::SceneObject* o = OptionRoot.Get()) o->SetActive(false);
+    // Trace field "settings": the panel and the three switches as the player sees them.
+    engine::ObjectRef<SettingUI> self(this);
+    TraceFields::Instance().Register("settings", [self]() -> nlohmann::json {
+        if (!self) return nullptr;
+        auto on = [](const engine::ObjectRef<engine::Toggle>& t) { return t && t->IsOn(); };
+        const engine::SceneObject* panel = self->OptionRoot.Get();
+        return {{"unfolded", panel && panel->ActiveInHierarchy()}, {"vibrate", on(self->Tog_Vibrate)},
+                {"sound", on(self->Tog_Sound)}, {"music", on(self->Tog_Music)}};
+    });
 }
 
 void SettingUI::Open() {
