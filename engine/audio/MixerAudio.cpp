@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -31,7 +32,13 @@ struct MixerAudio::Impl {
     bool effectsMuted = false;
     bool musicMuted = false;
     std::string driver;
+    int bufferFrames = kBufferFrames;
+    std::atomic<std::uint64_t> mixed{0};
 };
+
+void MixerAudio::CountMix(void* impl, unsigned char* /*stream*/, int /*len*/) {
+    static_cast<Impl*>(impl)->mixed.fetch_add(1, std::memory_order_relaxed);
+}
 
 MixerAudio::MixerAudio(Log& log) : Audio(log), _impl(std::make_unique<Impl>()) {}
 
@@ -53,10 +60,12 @@ std::unique_ptr<MixerAudio> MixerAudio::Open(Log& log, std::string* whyNot) {
     std::unique_ptr<MixerAudio> audio(new MixerAudio(log));
     const char* driver = SDL_GetCurrentAudioDriver();
     audio->_impl->driver = driver ? driver : "?";
+    Mix_SetPostMix(&MixerAudio::CountMix, audio->_impl.get());
     return audio;
 }
 
 MixerAudio::~MixerAudio() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (_impl->music) Mix_FreeMusic(_impl->music);
@@ -69,6 +78,10 @@ MixerAudio::~MixerAudio() {
 std::string MixerAudio::DeviceName() const { return "SDL_mixer (" + _impl->driver + ")"; }
 
 int MixerAudio::Playing() const { return Mix_Playing(-1); }
+
+std::uint64_t MixerAudio::MixedBuffers() const { return _impl->mixed.load(std::memory_order_relaxed); }
+
+int MixerAudio::BufferFrames() const { return _impl->bufferFrames; }
 
 bool MixerAudio::DeviceLoadEffect(const std::string& name, const Sound& sound) {
     SDL_RWops* rw = SDL_RWFromConstMem(sound.bytes.data(), static_cast<int>(sound.bytes.size()));

@@ -10,6 +10,7 @@
 
 #include "engine/audio/Audio.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -28,6 +29,12 @@ public:
 
     // Voices sounding now.
     int Playing() const;
+    // Buffers the mixer has filled since the device opened (counted on the audio thread): an
+    // effect started now is in the next buffer filled, so the wait for this count to move is
+    // the latency from a call to the mixer.
+    std::uint64_t MixedBuffers() const;
+    // Sample frames of one device buffer (what is queued ahead of the speaker).
+    int BufferFrames() const;
 
 protected:
     bool DeviceLoadEffect(const std::string& name, const Sound& sound) override;
@@ -40,6 +47,8 @@ protected:
 private:
     struct Impl;
     explicit MixerAudio(Log& log);
+    // The mixer's post-mix hook (audio thread): counts the buffers filled.
+    static void CountMix(void* impl, unsigned char* stream, int len);
     std::unique_ptr<Impl> _impl;
 };
 
