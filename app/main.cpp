@@ -14,6 +14,7 @@
 #include "engine/app/HeadlessApp.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
+#include "game/config/Localization.h"
 #include "game/core/GameTypes.h"
 #include "tools/levels/solver/AutoPlayer.h"
 
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
     if (!recording) eo.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
     eo.screenWidth = opts.width > 0 ? opts.width : (opts.headless ? 1080 : 540);
     eo.screenHeight = opts.height > 0 ? opts.height : (opts.headless ? 1920 : 960);
+    // The system's language, for the game's first start (LC_ALL, else LC_MESSAGES, else LANG).
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) {
+            eo.systemLocale = v;
+            break;
+        }
 
     std::error_code ec;
     if (!fs::is_directory(eo.assetRoot, ec)) {
@@ -145,6 +152,8 @@ int main(int argc, char** argv) {
         if (now) engine.GetClock().SetWallStart(*now);
     }
     ApplyPrefs(engine.GetStore(), opts.prefsSet);
+    // --lang is the player's choice made on the command line: stored like the settings' switch.
+    if (!opts.lang.empty()) engine.GetStore().SetString(Localization::key_language, opts.lang);
     if (recording) engine.GetStore().SetEntries(recording->store);
 
     // The desktop host, the script and the trace; the host before the scene, whose bridge

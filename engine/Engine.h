@@ -46,6 +46,8 @@ struct EngineOptions {
     bool effects = true;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // The system's locale ("en_US.UTF-8", "zh_CN.UTF-8"); empty: none said.
+    std::string systemLocale;
 };
 
 class Engine {

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/config/ConfigManger.h"
+#include "game/config/Localization.h"
 #include "game/core/Game.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
@@ -39,6 +40,9 @@ void FirstSetup::RunStartupSequence() {
         e.RequestQuit(1);
         return;
     }
+    // The language of every text, with the tables: chosen, and the screens loaded so far in it.
+    Localization::Instance().Initialize();
+    Localization::Instance().ApplyToScene();
     // 4. The wallet, before any other economy manager.
     PlayerData::Instance().Initialize();
     // 5. The ball-reset button's manager.

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/ball/ControlPlayer.h"
+#include "game/config/Localization.h"
 #include "game/core/Const.h"
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
@@ -336,7 +337,8 @@ void GameUI::LevelCompleted(LevelID /*lv*/) {
     const int balls = BallCount();
     _lastRating = life == balls - 1 ? 2 : life == balls - 2 ? 1 : 0;
     if (engine::Image* img = Img_Complete.Get()) img->SetSprite(CompleteImg[_lastRating]);
-    if (engine::Text* t = Txt_Complete.Get(); t && !CompleteTxt[_lastRating].empty()) t->SetText(CompleteTxt[_lastRating]);
+    if (engine::Text* t = Txt_Complete.Get(); t && !CompleteTxt[_lastRating].empty())
+        t->SetText(Localization::Instance().Tr(CompleteTxt[_lastRating]));
     const LevelManager* lm = _levelManager.Get();
     const bool special = lm && ((lm->CurLvIDHandler && lm->CurLvIDHandler->IsDiamondLevel()) ||
                                 lm->LevelMode == ELevelMode::Challenge);

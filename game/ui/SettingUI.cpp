@@ -1,6 +1,7 @@
 #include "game/ui/SettingUI.h"
 
 #include "engine/Engine.h"
+#include "game/config/Localization.h"
 #include "game/platform/InlandSdkTools.h"
 #include "game/platform/SoundManager.h"
 #include "game/platform/TraceFields.h"
@@ -14,6 +15,8 @@ void SettingUI::BindWidgets(engine::WidgetBinder& b) {
     b.Bind("Tog_Music", Tog_Music, "Toggle");
     b.Bind("BtnPlayer", BtnPlayer, "Button");
     b.BindObject("OptionRoot", OptionRoot);
+    b.Bind("Btn_Lang", Btn_Lang, "Button");
+    b.Bind("Txt_Lang", Txt_Lang, "Text");
 }
 
 void SettingUI::Init() {
@@ -30,6 +33,13 @@ void SettingUI::Init() {
     if (engine::Toggle* t = Tog_Sound.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Sound);
     if (engine::Toggle* t = Tog_Music.Get()) t->onValueChanged.Subscribe(this, &SettingUI::TogEvnt_Music);
     if (engine::Button* b = BtnPlayer.Get()) b->onClick.Subscribe(this, &SettingUI::BtnEvnt_Player);
+    if (engine::Button* b = Btn_Lang.Get()) b->onClick.Subscribe(this, &SettingUI::BtnEvnt_Lang);
+    {
+        engine::ObjectRef<SettingUI> self(this);
+        Localization::Instance().OnLanguageChange.Subscribe([self](ELanguage) {
+            if (SettingUI* ui = self.Get()) ui->ShowLanguage();
+        }, this);
+    }
     if (engine::SceneObject* o = OptionRoot.Get()) o->SetActive(false);
     // Trace field "settings": the panel and the three switches as the player sees them.
     engine::ObjectRef<SettingUI> self(this);
@@ -38,11 +48,13 @@ void SettingUI::Init() {
         auto on = [](const engine::ObjectRef<engine::Toggle>& t) { return t && t->IsOn(); };
         const engine::SceneObject* panel = self->OptionRoot.Get();
         return {{"unfolded", panel && panel->ActiveInHierarchy()}, {"vibrate", on(self->Tog_Vibrate)},
-                {"sound", on(self->Tog_Sound)}, {"music", on(self->Tog_Music)}};
+                {"sound", on(self->Tog_Sound)}, {"music", on(self->Tog_Music)},
+                {"lang", self->Txt_Lang ? self->Txt_Lang->GetText() : ""}};
     });
 }
 
 void SettingUI::Open() {
+    ShowLanguage();
     if (engine::Toggle* t = Tog_Vibrate.Get())
         if (const VibratorTool* v = VibratorTool::Instance()) t->SetIsOnWithoutNotify(v->GetVibatorState());
     if (const SoundManager* sound = SoundManager::Instance()) {
@@ -73,4 +85,14 @@ void SettingUI::TogEvnt_Music(bool state) {
 
 void SettingUI::BtnEvnt_Player() {
     if (InlandSdkTools* sdk = InlandSdkTools::instance()) sdk->ShowUserCenter();
+}
+
+void SettingUI::BtnEvnt_Lang() {
+    Localization& l = Localization::Instance();
+    l.SetLanguage(l.Language() == ELanguage::English ? ELanguage::Chinese : ELanguage::English);
+}
+
+void SettingUI::ShowLanguage() {
+    if (engine::Text* t = Txt_Lang.Get())
+        t->SetText(std::string(Localization::Instance().Language() == ELanguage::English ? kEnglishName : kChineseName));
 }

@@ -157,13 +157,13 @@ TEST_F(SoundScenarioTest, TheThreeSwitchesAreStoredAndAppliedAfterARestart) {
     const auto dump = nlohmann::json::parse(first.out);
     for (const char* key : {"key_VibatorState", "key_soundstate", "key_musicstate"}) EXPECT_EQ(dump[key]["value"], 0) << key;
     const auto t1 = Trace("t1.jsonl");
-    EXPECT_EQ(t1[9]["settings"], (nlohmann::json{{"unfolded", true}, {"vibrate", false}, {"sound", false}, {"music", false}}));
+    EXPECT_EQ(t1[9]["settings"], (nlohmann::json{{"unfolded", true}, {"vibrate", false}, {"sound", false}, {"music", false}, {"lang", "中文"}}));
 
     auto second = RunGame("--autoplay --frames 900 --prefs-set keyGuideStep=int:3 --trace " + Path("t2.jsonl") +
                           " --host-log " + Path("host.jsonl"));
     ASSERT_EQ(second.exitCode, 0) << second.err;
     const auto t2 = Trace("t2.jsonl");
-    EXPECT_EQ(t2.back()["settings"], (nlohmann::json{{"unfolded", false}, {"vibrate", false}, {"sound", false}, {"music", false}}));
+    EXPECT_EQ(t2.back()["settings"], (nlohmann::json{{"unfolded", false}, {"vibrate", false}, {"sound", false}, {"music", false}, {"lang", "中文"}}));
     EXPECT_TRUE(Started(t2, false).empty());
     EXPECT_TRUE(Started(t2, true).empty());
     EXPECT_TRUE(PluginFrames("playSound").empty());
