@@ -77,7 +77,7 @@ TEST_F(LocalizationTest, TheSwitchRewritesEveryScreenAndBack) {
     EXPECT_EQ(engine->GetStore().GetString(Localization::key_language), "en");
     const auto english = Texts();
     for (const auto& [path, text] : english) EXPECT_FALSE(HasCjk(text)) << path << ": " << text;
-    EXPECT_EQ(english.at("Main/Canvas/MenuUI/StartBtn/Label"), "Tap the screen to start");
+    EXPECT_EQ(english.at("Main/Canvas/MenuUI/StartBtn/Label"), "Tap to start");
     EXPECT_EQ(english.at("Main/Canvas/SettingUI/Tog_Setting/OptionRoot/LangRow/Btn_Lang/Txt_Lang"), "English");
     EXPECT_EQ(CommonString::GetStringByID(2), "Lack of diamond");
     EXPECT_EQ(Warnings("No English"), 0);
@@ -98,7 +98,7 @@ TEST_F(LocalizationTest, AMissingEnglishIsChineseWithOneWarningNamingIt) {
     RunFrames(2);
     const auto texts = Texts();
     EXPECT_EQ(texts.at("Main/Canvas/MenuUI/StartBtn/Label"), "点击屏幕开始");
-    EXPECT_EQ(texts.at("Main/Canvas/MenuUI/Txt_TapHint"), "Press anywhere and drag to aim");
+    EXPECT_EQ(texts.at("Main/Canvas/MenuUI/Txt_TapHint"), "Drag anywhere to aim");
     Localization::Instance().ApplyToScene();
     EXPECT_EQ(Warnings("No English for the text \"点击屏幕开始\""), 1);
 }
