@@ -68,8 +68,12 @@ void SettingUI::Update() {
     if (engine::Toggle* t = Tog_Setting.Get(); t && t->IsOn()) t->SetIsOn(false);
 }
 
-// The panel follows the toggle by itself (it is the toggle's checkmark).
-void SettingUI::TogEvnt_Setting(bool /*state*/) {}
+// The panel shows and hides with the toggle by itself (it is the toggle's checkmark). Unfolding,
+// it shows the switches as they stand now. (It does not grow or slide in: a press on a switch
+// must land where the switch is drawn from the first frame.)
+void SettingUI::TogEvnt_Setting(bool state) {
+    if (state) Open();
+}
 
 void SettingUI::TogEvnt_Vibrate(bool state) {
     if (VibratorTool* v = VibratorTool::Instance()) v->SetVibatorState(state);
