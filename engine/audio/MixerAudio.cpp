@@ -14,6 +14,8 @@ namespace {
 constexpr int kFadeInMs = 4;
 constexpr int kGiveWayMs = 30;
 constexpr int kMusicFadeMs = 40;
+// The music sits under the effects: about 60 % of full volume.
+constexpr int kMusicVolume = MIX_MAX_VOLUME * 3 / 5;
 // Twice the voices: a voice that gives way fades out on its channel while the newcomer starts on
 // a spare one.
 constexpr int kChannels = Audio::kVoices * 2;
@@ -153,7 +155,7 @@ bool MixerAudio::DevicePlayMusic(const std::string& name, const Sound& sound, bo
         Mix_FadeInMusic(next, loop ? -1 : 1, kMusicFadeMs);
     }
     _impl->music = next;
-    Mix_VolumeMusic(_impl->musicMuted ? 0 : MIX_MAX_VOLUME);
+    Mix_VolumeMusic(_impl->musicMuted ? 0 : kMusicVolume);
     return true;
 }
 
@@ -168,7 +170,7 @@ void MixerAudio::DeviceMuteEffects(bool muted) {
 
 void MixerAudio::DeviceMuteMusic(bool muted) {
     _impl->musicMuted = muted;
-    Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME);
+    Mix_VolumeMusic(muted ? 0 : kMusicVolume);
 }
 
 }  // namespace engine

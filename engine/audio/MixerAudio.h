@@ -3,7 +3,8 @@
 // 12 ms). Effects are decoded into chunks once; each plays on one of `kVoices` channels, fading
 // in over 4 ms and, when it gives way to a newer one, fading out over 30 ms on its channel while
 // the newcomer starts on a spare one, so no voice starts or stops with a click.
-// The music streams from its bytes, fading in over 40 ms and out over 40 ms when it stops.
+// The music streams from its bytes at 60 % volume, under the effects, fading in over 40 ms and
+// out over 40 ms when it stops.
 //
 // Open() is the one place where the audio device is opened: the browser build, which may open
 // it only after the first touch, calls it from there.

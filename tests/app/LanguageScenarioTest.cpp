@@ -62,6 +62,9 @@ TEST_F(LanguageScenarioTest, AnUnknownLangIsExit2WithTheAcceptedValues) {
     auto r = RunGame("--frames 1 --lang fr");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--lang: expected zh or en, got 'fr'"), std::string::npos) << r.err;
+    auto replay = RunSlingfall("--headless --replay " + Path("none.jsonl") + " --lang en", dir.Path().string());
+    EXPECT_EQ(replay.exitCode, 2) << "a replay's store has its language";
+    EXPECT_NE(replay.err.find("--lang cannot go with --replay"), std::string::npos) << replay.err;
 }
 
 }  // namespace

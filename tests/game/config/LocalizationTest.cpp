@@ -114,6 +114,15 @@ TEST_F(LocalizationTest, ABrokenStringsFileIsOneErrorWithItsPlaceAndChinese) {
     EXPECT_EQ(Texts().at("Main/Canvas/MenuUI/StartBtn/Label"), "点击屏幕开始");
 }
 
+TEST_F(LocalizationTest, AStoredValueThatIsNoLanguageIsOneWarningAndTheLocaleDecides) {
+    Boot(false);
+    engine->GetStore().SetString(Localization::key_language, "fr");
+    RunFrames(1);
+    EXPECT_EQ(Localization::Instance().Language(), ELanguage::Chinese);
+    EXPECT_EQ(Warnings("Stored \"key_language\" = \"fr\" is neither zh nor en"), 1);
+    EXPECT_EQ(engine->GetStore().GetString(Localization::key_language), "zh");
+}
+
 TEST(LocalizationLocaleTest, WhichLanguageALocaleSpeaksFor) {
     struct Case {
         const char* locale;
