@@ -71,6 +71,7 @@ void Localization::Initialize() {
     engine::KeyValueStore& store = e.GetStore();
     std::optional<ELanguage> chosen;
     if (store.HasKey(key_language)) {
+        // (A number stored there reads as no text: the warning below, then the locale.)
         const std::string stored = store.GetString(key_language, "");
         if (stored == "zh") chosen = ELanguage::Chinese;
         else if (stored == "en") chosen = ELanguage::English;

@@ -132,6 +132,13 @@ TEST_F(SoundControlTest, StoredSwitchesReadAsOnUnlessZero) {
         EXPECT_EQ(warnings.find("\"key_soundstate\" = ") != std::string::npos, c.warned) << warnings;
         EXPECT_EQ(warnings.find("\"key_VibatorState\" = ") != std::string::npos, c.warned) << warnings;
     }
+    // Not a number at all.
+    storedInts.clear();
+    BootDefault();
+    engine->GetStore().SetString(SoundManager::key_musicstate, "off");
+    SoundManager::Instance()->Init();
+    EXPECT_TRUE(SoundManager::Instance()->MusicOn);
+    EXPECT_NE(Lines().find("\"key_musicstate\" holds a string, not 0 or 1; read as on"), std::string::npos) << Lines();
 }
 
 }  // namespace
