@@ -89,7 +89,7 @@ bool Audio::PlayEffect(std::string_view name, float volume, int priority) {
 }
 
 void Audio::SetEffectsMuted(bool muted) {
-    Record({.kind = AudioCall::Kind::MuteEffects, .on = muted});
+    Record({.kind = AudioCall::Kind::MuteEffects, .name = {}, .on = muted});
     if (muted == _effectsMuted) return;
     _effectsMuted = muted;
     DeviceMuteEffects(muted);
@@ -110,14 +110,14 @@ bool Audio::PlayMusic(std::string_view name, bool loop) {
 }
 
 void Audio::StopMusic() {
-    Record({.kind = AudioCall::Kind::StopMusic});
+    Record({.kind = AudioCall::Kind::StopMusic, .name = {}});
     if (_music.empty()) return;
     _music.clear();
     DeviceStopMusic();
 }
 
 void Audio::SetMusicMuted(bool muted) {
-    Record({.kind = AudioCall::Kind::MuteMusic, .on = muted});
+    Record({.kind = AudioCall::Kind::MuteMusic, .name = {}, .on = muted});
     if (muted == _musicMuted) return;
     _musicMuted = muted;
     DeviceMuteMusic(muted);

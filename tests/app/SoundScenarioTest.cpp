@@ -85,7 +85,9 @@ TEST_F(SoundScenarioTest, ALevelsKnocksWallsBombsAndPickupsSoundByTheBoard) {
                 const std::string group = e.rfind("target_", 0) == 0 ? "target" : e == "diamond" ? "diamond" : "";
                 if (group.empty()) continue;
                 targets += group == "target";
-                if (lastOf.contains(group)) EXPECT_GE(frame - lastOf[group], 2) << group << " at " << frame;
+                if (lastOf.contains(group)) {
+                    EXPECT_GE(frame - lastOf[group], 2) << group << " at " << frame;
+                }
                 lastOf[group] = frame;
             }
         for (const std::string& e : run.heard) EXPECT_TRUE(heard.contains(e)) << e;
@@ -201,7 +203,9 @@ TEST_F(SoundScenarioTest, TheRatingPromptAfterTheQualifyingLevelOnly) {
         }
         ASSERT_GT(wonAt, 0);
         EXPECT_EQ(offeredAt > 0, c.offered) << offeredAt;
-        if (c.offered) EXPECT_NEAR(offeredAt - wonAt, 150, 3) << "after the level's 2.5 s completion wait";
+        if (c.offered) {
+            EXPECT_NEAR(offeredAt - wonAt, 150, 3) << "after the level's 2.5 s completion wait";
+        }
     }
 }
 
