@@ -383,6 +383,8 @@ engine::HostValue DesktopHost::CallPlugin(std::string_view pluginClass, std::str
     } else if (method == "StartShock") {
         _shakeUntil = std::max(_shakeUntil, _time + kShakeSeconds);
     }
+    // A sound a frame or more: the line is only built when there is a log to write it to.
+    if (!_hostLog.IsOpen()) return ret;
     nlohmann::json jargs = nlohmann::json::array();
     for (const auto& a : args) jargs.push_back(PluginArgToJson(a));
     WriteLine(_hostLog, nlohmann::ordered_json{{"frame", _frame}, {"plugin", std::string(pluginClass)},
