@@ -72,7 +72,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     std::vector<std::string> prefs;
     // The numbers are taken as text and read here, so that every bad value (negative, too large
     // for its type, not a number) is answered the same way.
-    std::string frames, seed, atFrame, now;
+    std::string frames, seed, atFrame, now, lang;
     app.add_flag("--headless", out.headless, "No window, no GL, no audio device");
     app.add_option("--frames", frames,
                    "Stop after N frames, 0 to 100000000 (headless default: until the script's last event plus 60 "
@@ -101,6 +101,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     app.add_option("--now", now,
                    "The device's date and time the run starts at, YYYY-MM-DDTHH:MM:SS (then it runs with game time; "
                    "default: the host configuration's \"now\", else the device's clock)");
+    app.add_option("--lang", lang,
+                   "The language of every text, zh or en (stored; default: the stored choice, else the system locale, "
+                   "else Chinese)");
     app.add_option("--display-rate", out.displayRate,
                    "Take the window's display as presenting HZ times a second, however fast it really is (for tests)")
         ->check(CLI::Range(1.0, 1000.0));
@@ -144,6 +147,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         }
         out.now = parsed.Value();
     }
+    if (app.count("--lang") > 0) {
+        if (lang != "zh" && lang != "en") {
+            fmt::print(stderr, "slingfall: --lang: expected zh or en, got '{}'\nRun 'slingfall --help' for the options.\n",
+                       engine::EscapeControls(lang));
+            return 2;
+        }
+        out.lang = lang;
+    }
     if (out.atFrame > 0 && out.screenshot.empty()) {
         fmt::print(stderr, "slingfall: --at-frame needs --screenshot FILE\n");
         return 2;
@@ -160,7 +171,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
             {!out.hostConfig.empty(), "--host-config"},  {!prefs.empty(), "--prefs-set"},
             {!out.dataDir.empty(), "--data-dir"},        {!out.script.empty(), "--script"},
             {out.autoplay, "--autoplay"},                {!out.record.empty(), "--record"},
-            {out.scene != "Scenes/Game", "--scene"},     {out.now.has_value(), "--now"}};
+            {out.scene != "Scenes/Game", "--scene"},     {out.now.has_value(), "--now"},
+            {!out.lang.empty(), "--lang"}};
         for (const auto& [given, name] : fixed)
             if (given) {
                 fmt::print(stderr,

@@ -32,6 +32,7 @@ struct AppOptions {
     std::filesystem::path screenshot;  // empty: none
     std::int64_t atFrame = -1;         // frame of the screenshot; -1: not given (frame 1)
     bool gles = false;                 // a GL ES 3.0 context instead of GL 3.3 core
+    std::string lang;                  // "zh" or "en"; empty: the stored choice, else the locale
     std::string scene = "Scenes/Game";  // the scene the run starts with (a prefab or a scene file)
     std::string hostConfig;    // --host-config: the desktop host's answers (JSON); empty: defaults
     std::string hostLog;       // --host-log: every host call and message (JSON Lines)

@@ -5,6 +5,7 @@
 #include "engine/core/InputFile.h"
 #include "engine/core/Json.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 
 #include <fmt/format.h>
 
@@ -228,6 +229,16 @@ nlohmann::json HostValueToJson(const engine::HostValue& v) {
     return nullptr;
 }
 
+nlohmann::json PluginArgToJson(const engine::PluginArg& v) {
+    return std::visit(
+        [](const auto& a) -> nlohmann::json {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, engine::PluginActivity>) return "activity";
+            else return a;
+        },
+        v);
+}
+
 DesktopHost::DesktopHost(DesktopHostConfig config, engine::Engine& engine, std::function<void()> onExit)
     : _config(std::move(config)),
       _engine(engine),
@@ -311,6 +322,99 @@ engine::HostValue DesktopHost::Call(std::string_view method, const std::vector<e
     // Last, so the log shows the call before the app winds down.
     if (method == "exit" && _onExit) _onExit();
     return ret;
+}
+
+namespace {
+
+// The plugin methods played here and the argument kinds each takes (i int, l 64-bit int,
+// f float, t text, a the activity).
+struct PluginShape {
+    std::string_view plugin;
+    std::string_view method;
+    std::string_view args;
+};
+constexpr PluginShape kPluginMethods[] = {
+    {DesktopHost::kAudioPlugin, "<init>", "ia"},
+    {DesktopHost::kAudioPlugin, "loadSound", "t"},
+    {DesktopHost::kAudioPlugin, "playSound", "ifi"},
+    {DesktopHost::kVibratorPlugin, "getInstance", "t"},
+    {DesktopHost::kVibratorPlugin, "StartShock", "li"},
+};
+
+char PluginArgKind(const engine::PluginArg& a) {
+    constexpr std::string_view kinds = "ilfta";
+    return kinds[a.index()];
+}
+
+}  // namespace
+
+engine::HostValue DesktopHost::CallPlugin(std::string_view pluginClass, std::string_view method,
+                                          const std::vector<engine::PluginArg>& args) {
+    const PluginShape* shape = nullptr;
+    for (const PluginShape& p : kPluginMethods)
+        if (p.plugin == pluginClass && p.method == method) shape = &p;
+    std::string kinds;
+    for (const auto& a : args) kinds += PluginArgKind(a);
+    engine::HostValue ret;
+    if (!shape) {
+        _log.Warning("Host plugin {}: no such method {}; answered with nothing", pluginClass, method);
+    } else if (kinds != shape->args) {
+        _log.Warning("Host plugin {}.{}: expected arguments of kinds \"{}\", got \"{}\"", pluginClass, method,
+                     shape->args, kinds);
+    } else if (method == "loadSound") {
+        // "name.type": the sound is "Sound/name" whatever the type (the phone's files are mp3).
+        std::string name = std::get<std::string>(args[0]);
+        if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+        if (auto it = _soundIds.find(name); it != _soundIds.end()) {
+            ret = it->second;
+        } else if (_engine.GetAudio().LoadEffect(name)) {
+            _soundNames.push_back(name);
+            const int id = static_cast<int>(_soundNames.size());
+            _soundIds.emplace(name, id);
+            ret = id;
+        } else {
+            ret = 0;  // the plugin's "not loaded"; the audio has said why
+        }
+    } else if (method == "playSound") {
+        const int id = std::get<int>(args[0]);
+        if (id >= 1 && id <= static_cast<int>(_soundNames.size()))
+            _engine.GetAudio().PlayEffect(_soundNames[static_cast<std::size_t>(id - 1)], std::get<float>(args[1]),
+                                          std::get<int>(args[2]));
+    } else if (method == "StartShock") {
+        _shakeUntil = std::max(_shakeUntil, _time + kShakeSeconds);
+    }
+    // A sound a frame or more: the line is only built when there is a log to write it to.
+    if (!_hostLog.IsOpen()) return ret;
+    nlohmann::json jargs = nlohmann::json::array();
+    for (const auto& a : args) jargs.push_back(PluginArgToJson(a));
+    WriteLine(_hostLog, nlohmann::ordered_json{{"frame", _frame}, {"plugin", std::string(pluginClass)},
+                                               {"call", std::string(method)}, {"args", jargs}, {"ret", HostValueToJson(ret)}});
+    return ret;
+}
+
+void DesktopHost::ShakeView() {
+    SettleView();
+    const double time = _engine.GetClock().TimePrecise();
+    if (time >= _shakeUntil) return;
+    engine::Camera* camera = engine::Camera::Main(_engine.GetScene());
+    if (!camera) return;
+    // A quick side-to-side and up-and-down wobble that dies away over the shake.
+    const double left = (_shakeUntil - time) / kShakeSeconds;
+    const float a = kShakeDistance * static_cast<float>(left);
+    const double phase = time * 90.0;
+    _shakeOffset = glm::vec3(a * static_cast<float>(std::sin(phase)), a * 0.6f * static_cast<float>(std::cos(phase * 1.3)), 0);
+    engine::Transform& t = camera->GetObject().GetTransform();
+    t.SetPosition(t.Position() + t.Rotation() * _shakeOffset);
+    _shaken = &camera->GetObject();
+}
+
+void DesktopHost::SettleView() {
+    if (engine::SceneObject* o = _shaken.Get()) {
+        engine::Transform& t = o->GetTransform();
+        t.SetPosition(t.Position() - t.Rotation() * _shakeOffset);
+    }
+    _shaken = nullptr;
+    _shakeOffset = glm::vec3(0);
 }
 
 void DesktopHost::Analytics(std::string_view method, const std::vector<engine::HostValue>& args) {

@@ -25,6 +25,12 @@
 // Lines, to --analytics-log. Every call and every delivered message can be written to --host-log,
 // one JSON object per line. "exit" ends the app.
 //
+// The maker's device plugins are played here (CallPlugin): the sound plugin
+// ("com.plugins.plexa.vibrator.AudioCenter") on the engine's audio ("loadSound" of "name.type"
+// loads "Sound/name", "playSound" plays it), the vibration plugin
+// ("com.plugins.plexa.vibrator.VibratorActivity", "StartShock") as a short shake of the view
+// when there is a window. Each plugin call is a line of the host log with "plugin" set.
+//
 // A call to a method the game's bridge does not know, or with arguments of the wrong number or
 // kind, is answered with nothing and logged as a warning: it is a fault in the game's code.
 
@@ -34,6 +40,8 @@
 #include "engine/host/IHost.h"
 #include "engine/scene/ObjectRef.h"
 #include "engine/time/LocalDateTime.h"
+
+#include <glm/vec3.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +56,7 @@
 namespace engine {
 class Engine;
 class Log;
+class SceneObject;
 }  // namespace engine
 
 class HostAdView;
@@ -94,6 +103,20 @@ public:
     engine::Status OutputFailure() const;
 
     engine::HostValue Call(std::string_view method, const std::vector<engine::HostValue>& args) override;
+    engine::HostValue CallPlugin(std::string_view pluginClass, std::string_view method,
+                                 const std::vector<engine::PluginArg>& args) override;
+
+    static constexpr std::string_view kAudioPlugin = "com.plugins.plexa.vibrator.AudioCenter";
+    static constexpr std::string_view kVibratorPlugin = "com.plugins.plexa.vibrator.VibratorActivity";
+    // How long a vibration shakes the view (seconds of game time) and how far (world units).
+    static constexpr double kShakeSeconds = 0.12;
+    static constexpr float kShakeDistance = 0.06f;
+    // The view's shake: put on the main camera after a frame has run (before it is drawn) and
+    // taken off before the next one runs, so the game never sees the camera moved.
+    void ShakeView();
+    void SettleView();
+    // Game time until which the view shakes (0: never shaken).
+    double ShakeUntil() const { return _shakeUntil; }
     void OnFrameBegin(std::uint64_t frame, double time) override;
     void OnDelivered(const engine::HostMessage& message, bool delivered) override;
 
@@ -131,9 +154,17 @@ private:
     HostAdPlayer _ads;
     engine::ObjectRef<HostAdView> _view;
     std::vector<QueuedCall> _queuedCalls;
+    // The sound plugin's loaded effects: id (from 1) to name, and name to id.
+    std::vector<std::string> _soundNames;
+    std::map<std::string, int, std::less<>> _soundIds;
+    double _shakeUntil = 0;
+    engine::ObjectRef<engine::SceneObject> _shaken;  // the camera object moved now, if any
+    glm::vec3 _shakeOffset{0};
     std::uint64_t _frame = 0;  // the frame in progress; 0 before the first
     double _time = 0;          // its game time
 };
 
 // A host value as JSON for the logs (nothing is null).
 nlohmann::json HostValueToJson(const engine::HostValue& v);
+// A plugin argument as JSON for the log (the activity is the text "activity").
+nlohmann::json PluginArgToJson(const engine::PluginArg& v);

@@ -12,7 +12,9 @@
 #include "engine/app/App.h"
 #include "engine/app/GlDriverPreload.h"
 #include "engine/app/HeadlessApp.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/log/Log.h"
+#include "game/config/Localization.h"
 #include "game/core/GameTypes.h"
 #include "tools/levels/solver/AutoPlayer.h"
 
@@ -95,6 +97,12 @@ int main(int argc, char** argv) {
     if (!recording) eo.dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
     eo.screenWidth = opts.width > 0 ? opts.width : (opts.headless ? 1080 : 540);
     eo.screenHeight = opts.height > 0 ? opts.height : (opts.headless ? 1920 : 960);
+    // The system's language, for the game's first start (LC_ALL, else LC_MESSAGES, else LANG).
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) {
+            eo.systemLocale = v;
+            break;
+        }
 
     std::error_code ec;
     if (!fs::is_directory(eo.assetRoot, ec)) {
@@ -144,6 +152,8 @@ int main(int argc, char** argv) {
         if (now) engine.GetClock().SetWallStart(*now);
     }
     ApplyPrefs(engine.GetStore(), opts.prefsSet);
+    // --lang is the player's choice made on the command line: stored like the settings' switch.
+    if (!opts.lang.empty()) engine.GetStore().SetString(Localization::key_language, opts.lang);
     if (recording) engine.GetStore().SetEntries(recording->store);
 
     // The desktop host, the script and the trace; the host before the scene, whose bridge
@@ -185,8 +195,11 @@ int main(int argc, char** argv) {
     }
     // Headless with a script and no --frames: until the script's last event plus 60 frames.
     const bool stopAfterScript = runner && opts.headless && opts.frames < 0;
+    // A vibration shakes the drawn view of a player's window only (headless runs stay still).
+    const bool shakeView = !opts.headless;
     auto beforeFrame = [&](std::uint64_t frame) {
         currentFrame = frame;
+        if (shakeView) desktopHost->SettleView();
         if (replay) replay->BeforeFrame(frame);
         if (runner) runner->BeforeFrame(frame);
         if (autoplayer) autoplayer->BeforeFrame();
@@ -213,6 +226,7 @@ int main(int argc, char** argv) {
         checkOutputs();
         if (replay) replay->AfterFrame(frame);
         if (recorder) recorder->AfterFrame(engine, frame, opts.frames >= 0 && static_cast<std::int64_t>(frame) >= opts.frames);
+        if (shakeView) desktopHost->ShakeView();
     };
 
     // A window, or a hidden GL context for a headless screenshot. Made before the scene so
@@ -246,6 +260,9 @@ int main(int argc, char** argv) {
             engine.GetRenderer().SetOutputSize(eo.screenWidth, eo.screenHeight);
         }
     }
+
+    // Sound for a player's window; headless runs, and a machine without a device, stay silent.
+    if (!opts.headless) engine::OpenAudioDevice(engine);
 
     // The session's start as the game found it: after the window (its drawable is the screen)
     // and before the scene, which reads the store.

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/audio/SilentAudio.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/UIComponents.h"
@@ -36,6 +37,7 @@ Engine::Engine(const EngineOptions& options)
       _tweens(_clock, _log),
       _physics(_log),
       _host(std::make_unique<OfflineHost>()),
+      _audio(std::make_unique<SilentAudio>(_log)),
       _renderer(std::make_unique<NullRenderer>()),
       _scene(*this, _objects),
       _eventSystem(_scene, _input) {
@@ -49,6 +51,7 @@ Engine::Engine(const EngineOptions& options)
     _resources.SetRoot(options.assetRoot);
     _resources.SetOverlay(options.assetOverlay);
     _resources.SetSharedCache(options.prefabCache);
+    _audio->Attach(_resources, _clock);
     // A store that cannot be had as a file says so itself, in one line with the file and the
     // reason, and plays on in memory.
     if (options.dataDir.empty())
@@ -138,6 +141,12 @@ void Engine::SetRenderer(std::unique_ptr<Renderer> renderer) {
 
 void Engine::SetHost(std::unique_ptr<IHost> host) {
     if (host) _host = std::move(host);
+}
+
+void Engine::SetAudio(std::unique_ptr<Audio> audio) {
+    if (!audio) audio = std::make_unique<SilentAudio>(_log);
+    audio->Attach(_resources, _clock);
+    _audio = std::move(audio);
 }
 
 bool Engine::SendMessage(std::string_view to, std::string_view method, std::string_view text) {

@@ -5,6 +5,7 @@
 // The game's singletons resolve through the current engine (`Engine::Current()`): the most
 // recently constructed engine still alive on this thread, or the one made current explicitly.
 
+#include "engine/audio/Audio.h"
 #include "engine/core/SingletonStore.h"
 #include "engine/host/IHost.h"
 #include "engine/input/Input.h"
@@ -45,6 +46,8 @@ struct EngineOptions {
     bool effects = true;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // The system's locale ("en_US.UTF-8", "zh_CN.UTF-8"); empty: none said.
+    std::string systemLocale;
 };
 
 class Engine {
@@ -81,6 +84,10 @@ public:
     // The platform host. An OfflineHost until the app installs another.
     IHost& GetHost() { return *_host; }
     void SetHost(std::unique_ptr<IHost> host);
+    // The sound service: a SilentAudio until a device is opened (engine/audio/AudioDevice.h).
+    engine::Audio& GetAudio() { return *_audio; }
+    // Replaces it (null: back to a SilentAudio).
+    void SetAudio(std::unique_ptr<engine::Audio> audio);
 
     // Sends a message to every active component of the active object named `to`; answers
     // whether such an object was found.
@@ -146,6 +153,7 @@ private:
     engine::Tweens _tweens;
     engine::PhysicsWorld _physics;  // outlives the scene: its teardown still takes bodies out
     std::unique_ptr<IHost> _host;
+    std::unique_ptr<engine::Audio> _audio;  // outlives the scene: its OnDestroy hooks may stop sounds
     std::unique_ptr<engine::Renderer> _renderer;  // outlives the scene: render components may reach it
     SingletonStore _singletons;
     engine::Scene _scene;

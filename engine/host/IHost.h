@@ -19,6 +19,15 @@ namespace engine {
 
 using HostValue = std::variant<std::monostate, int, bool, std::string>;
 
+// The platform's current activity (on Android the object the plugins are made with; elsewhere
+// it stands for the window the game runs in).
+struct PluginActivity {
+    bool operator==(const PluginActivity&) const = default;
+};
+// An argument of a plugin call: the Android plugins take ints, 64-bit ints, floats, texts and
+// the activity, each passed as its own Java type.
+using PluginArg = std::variant<int, std::int64_t, float, std::string, PluginActivity>;
+
 struct HostMessage {
     std::string method;
     std::string text;
@@ -31,6 +40,14 @@ public:
 
     // A call into the platform. Unknown methods answer nothing (std::monostate).
     virtual HostValue Call(std::string_view method, const std::vector<HostValue>& args) = 0;
+
+    // A call on one of the maker's device plugins, by its Android class name and method name
+    // ("<init>" makes the plugin object, a static method is called by its name). A platform
+    // without the plugin answers nothing.
+    virtual HostValue CallPlugin(std::string_view /*pluginClass*/, std::string_view /*method*/,
+                                 const std::vector<PluginArg>& /*args*/) {
+        return {};
+    }
 
     // Called by the engine at the start of every frame, once the frame's number (from 1) and
     // game time (seconds) are set and before the messages are taken: a host may post what has
@@ -75,14 +92,26 @@ public:
         std::string method;
         std::vector<HostValue> args;
     };
+    struct PluginCallRecord {
+        std::string pluginClass;
+        std::string method;
+        std::vector<PluginArg> args;
+    };
     HostValue Call(std::string_view method, const std::vector<HostValue>& args) override {
         _calls.push_back({std::string(method), args});
         return {};
     }
+    HostValue CallPlugin(std::string_view pluginClass, std::string_view method,
+                         const std::vector<PluginArg>& args) override {
+        _pluginCalls.push_back({std::string(pluginClass), std::string(method), args});
+        return {};
+    }
     const std::vector<CallRecord>& Calls() const { return _calls; }
+    const std::vector<PluginCallRecord>& PluginCalls() const { return _pluginCalls; }
 
 private:
     std::vector<CallRecord> _calls;
+    std::vector<PluginCallRecord> _pluginCalls;
 };
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 #include "game/level_objects/EffectPoolManager.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/CommonFunction.h"
+#include "game/platform/SoundControl.h"
+#include "game/platform/VibratorTool.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,9 +58,7 @@ void ControlPlayer::Awake() {
     });
 }
 
-void ControlPlayer::Start() {
-    // (The game sound service is fetched here once sound exists.)
-}
+void ControlPlayer::Start() { _soundControl = SoundControl::Instance(); }
 
 void ControlPlayer::OnDestroy() {
     Scheduler::Instance().RemoveFrame(OnScheduler::Bind(this, &ControlPlayer::ShowLifeTxt));
@@ -202,10 +202,14 @@ void ControlPlayer::FixedUpdate() {
 
 void ControlPlayer::OnCollisionEnter(const engine::Collision& collision) {
     _noneCollisionTimer = 0;
-    // (The vibration pulse and the wall sounds join with sound and vibration.)
+    if (VibratorTool* vibrator = VibratorTool::Instance()) vibrator->StartVibrator(10, 1);
     if (!collision.object || collision.contacts.empty()) return;
-    if (!collision.object->CompareTag(Const::Tags::BounceWall) && !collision.object->CompareTag(Const::Tags::NormalWall))
-        return;
+    const bool bounce = collision.object->CompareTag(Const::Tags::BounceWall);
+    if (!bounce && !collision.object->CompareTag(Const::Tags::NormalWall)) return;
+    if (SoundControl* sound = _soundControl ? _soundControl.Get() : SoundControl::Instance()) {
+        if (bounce) sound->PlayBounceWallSound();
+        else sound->PlayNormalWallSound();
+    }
     if (EffectPoolManager* effects = EffectPoolManager::Instance())
         effects->ShowHitWallEffect(collision.contacts.front().point);
 }

@@ -22,6 +22,7 @@ class TextMesh;
 }  // namespace engine
 class ControllBall;
 class SkillManager;
+class SoundControl;
 
 class ControlPlayer : public MonoSingleton<ControlPlayer> {
 public:
@@ -80,5 +81,6 @@ private:
     float _noneCollisionTimer = 0;
     engine::ObjectRef<engine::TextMesh> _lifeTxt;
     engine::ObjectRef<SkillManager> _skill;
+    engine::ObjectRef<SoundControl> _soundControl;  // the game's sound board, taken when the ball starts
     engine::EventHandle _activeSkillHandle;
 };

@@ -1,6 +1,7 @@
 #include "game/config/CommonString.h"
 
 #include "engine/Engine.h"
+#include "game/config/Localization.h"
 
 const std::map<std::uint32_t, std::string_view>& CommonString::Chinese() {
     static const std::map<std::uint32_t, std::string_view> kTexts = {
@@ -19,7 +20,14 @@ const std::map<std::uint32_t, std::string_view>& CommonString::English() {
 
 std::string_view CommonString::GetStringByID(std::uint32_t id) {
     const auto& texts = Chinese();
-    if (auto it = texts.find(id); it != texts.end()) return it->second;
-    if (auto* e = engine::Engine::Current()) e->GetLog().Error("can't find common string by id = {}", id);
-    return {};
+    auto it = texts.find(id);
+    engine::Engine* e = engine::Engine::Current();
+    if (it == texts.end()) {
+        if (e) e->GetLog().Error("can't find common string by id = {}", id);
+        return {};
+    }
+    if (!e || Localization::Instance().Language() != ELanguage::English) return it->second;
+    if (auto en = English().find(id); en != English().end()) return en->second;
+    e->GetLog().Warning("common string {} has no English; shown in Chinese", id);
+    return it->second;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// CommonString: the fixed UI strings, by id. The game shows the Chinese texts.
+// CommonString: the fixed UI strings, by id, in Chinese and in English. The text comes in the
+// player's language (Localization); an id without English comes in Chinese, with a warning.
 
 #include <cstdint>
 #include <map>
@@ -7,7 +8,7 @@
 
 class CommonString {
 public:
-    // The Chinese text of `id`; empty (and an error line) for an unknown id.
+    // The text of `id` in the chosen language; empty (and an error line) for an unknown id.
     static std::string_view GetStringByID(std::uint32_t id);
 
     static const std::map<std::uint32_t, std::string_view>& Chinese();

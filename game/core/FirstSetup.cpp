@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/config/ConfigManger.h"
+#include "game/config/Localization.h"
 #include "game/core/Game.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Scheduler.h"
@@ -17,6 +18,7 @@
 #include "game/economy/SkinManager.h"
 #include "game/platform/AdController.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/SoundControl.h"
 #include "game/ui/UIManager.h"
 
 void FirstSetup::Start() { RunStartupSequence(); }
@@ -39,6 +41,9 @@ void FirstSetup::RunStartupSequence() {
         e.RequestQuit(1);
         return;
     }
+    // The language of every text, with the tables: chosen, and the screens loaded so far in it.
+    Localization::Instance().Initialize();
+    Localization::Instance().ApplyToScene();
     // 4. The wallet, before any other economy manager.
     PlayerData::Instance().Initialize();
     // 5. The ball-reset button's manager.
@@ -64,6 +69,8 @@ void FirstSetup::RunStartupSequence() {
         for (const char* name : {"MenuUI", "KeyBagUI", "SettingUI", "DiamondUI", "HintUI"}) ui->Open(name);
     // 15. The current normal level, placed at the origin; it waits for the menu's start.
     if (Game* game = Game::Instance()) game->FirstLoadGame();
+    // 16. Background music: a random track, then the next for ever.
+    if (SoundControl* sound = SoundControl::Instance()) sound->PlayBgm();
     // 17. The advertising policy: the banner, the interstitials, and the level events it hears.
     if (AdController* ads = AdController::Instance()) ads->Initialize();
     // 18. The tutorial, now that the first level is there (old players skip it).

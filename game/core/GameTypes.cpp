@@ -51,6 +51,7 @@
 #include "game/platform/AdController.h"
 #include "game/platform/GameADManager.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/PlatformTypes.h"
 #include "game/ui/UITypes.h"
 
 namespace {
@@ -285,4 +286,5 @@ void RegisterGameTypes(engine::Engine& engine) {
     }));
     RegisterUITypes(engine);
     RegisterEffectTypes(engine);
+    RegisterPlatformTypes(engine);
 }

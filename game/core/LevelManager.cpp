@@ -21,6 +21,7 @@
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/RateManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -375,9 +376,13 @@ void LevelManager::DiamondLevelWinTimer() {
 }
 
 void LevelManager::CompleteDelayDone() {
-    // 1.-3. The reward windows' close callback and their offers (lucky gift, key or level box,
+    // 1. The rating prompt after the first sub level of every fifth big level; it holds
+    // nothing up.
+    if (RateManager* rate = RateManager::Instance(); rate && RateManager::IsRateLevel(CurLevel()) && rate->CanShow())
+        rate->ShowRateUI();
+    // 2.-3. The reward windows' close callback and their offers (lucky gift, key or level box,
     // skin shop); the first one that opens a window takes over the move on, and its close
-    // callback runs ToNextLevel later. (The rating prompt joins here with its manager.)
+    // callback runs ToNextLevel later.
     if (OfferRewardWindows()) return;
     // 4. No window: the success interstitial, then the next level at once.
     if (AdController* ads = AdController::Instance()) ads->ShowSuccessAD(CurLevel());

@@ -8,6 +8,8 @@
 #include "game/core/LevelManager.h"
 #include "game/economy/SkillManager.h"
 #include "game/level_objects/EffectPoolManager.h"
+#include "game/platform/SoundControl.h"
+#include "game/platform/VibratorTool.h"
 
 #include <cmath>
 
@@ -32,10 +34,14 @@ void ClonePlayer::FixedUpdate() {
 }
 
 void ClonePlayer::OnCollisionEnter(const engine::Collision& collision) {
-    // (The vibration pulse and the wall sounds join with sound and vibration, as for the ball.)
+    if (VibratorTool* vibrator = VibratorTool::Instance()) vibrator->StartVibrator(10, 1);
     if (!collision.object || collision.contacts.empty()) return;
-    if (!collision.object->CompareTag(Const::Tags::BounceWall) && !collision.object->CompareTag(Const::Tags::NormalWall))
-        return;
+    const bool bounce = collision.object->CompareTag(Const::Tags::BounceWall);
+    if (!bounce && !collision.object->CompareTag(Const::Tags::NormalWall)) return;
+    if (SoundControl* sound = SoundControl::Instance()) {
+        if (bounce) sound->PlayBounceWallSound();
+        else sound->PlayNormalWallSound();
+    }
     if (EffectPoolManager* effects = EffectPoolManager::Instance())
         effects->ShowHitWallEffect(collision.contacts.front().point);
 }

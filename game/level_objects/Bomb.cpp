@@ -8,6 +8,7 @@
 #include "game/level_objects/EffectPoolManager.h"
 #include "game/level_objects/LevelDiamond.h"
 #include "game/level_objects/LevelTarget.h"
+#include "game/platform/SoundControl.h"
 
 #include <vector>
 
@@ -30,6 +31,7 @@ bool Bomb::Reaches(const engine::Vector3& position) const {
 
 void Bomb::TriggerBoom() {
     if (_didBoom) return;
+    if (SoundControl* sound = SoundControl::Instance()) sound->PlayBombSound();
     _didBoom = true;
     _boomPosition = GetObject().GetTransform().Position();
     if (EffectPoolManager* pools = EffectPoolManager::Instance()) pools->GetBombEffectInstance(_boomPosition);

@@ -6,6 +6,7 @@
 #include "game/economy/PlayerData.h"
 #include "game/level_objects/EffectPoolManager.h"
 #include "game/level_objects/PickupSupport.h"
+#include "game/platform/SoundControl.h"
 
 void LevelDiamond::Awake() {
     SetUpQuietly();
@@ -21,6 +22,7 @@ void LevelDiamond::TriggerDiamond() {
     // Reached by the ball and a bomb's chain in the same step: counted once.
     if (IsRecycle) return;
     IsRecycle = true;
+    if (SoundControl* sound = SoundControl::Instance()) sound->PlayDiamondSound();
     PlayerData::Instance().AddDiamond(1);
     if (LevelManager* lm = LevelManager::Instance()) lm->AddLevelDiamond(1);
     const engine::Vector3 position = GetObject().GetTransform().Position();

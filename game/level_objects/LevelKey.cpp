@@ -7,6 +7,7 @@
 #include "game/economy/KeyManager.h"
 #include "game/level_objects/EffectPoolManager.h"
 #include "game/level_objects/PickupSupport.h"
+#include "game/platform/SoundControl.h"
 
 #include <cstdint>
 
@@ -27,6 +28,8 @@ void LevelKey::TriggerKey() { Collect(false); }
 void LevelKey::Collect(bool isBox) {
     if (IsRecycle) return;
     IsRecycle = true;
+    // A level box sounds as a key does.
+    if (SoundControl* sound = SoundControl::Instance()) sound->PlayKeySound();
     KeyManager& keys = KeyManager::Instance();
     if (isBox) keys.Add_Box();
     else keys.Add_Key();

@@ -9,6 +9,7 @@
 #include "game/core/Scheduler.h"
 #include "game/effects/GradientByMat.h"
 #include "game/level_objects/EffectPoolManager.h"
+#include "game/platform/SoundControl.h"
 
 void ReadTargetFields(LevelTarget& c, engine::PrefabFields& f) {
     f.Read("IsMovable", c.IsMovable);
@@ -92,7 +93,10 @@ void LevelTarget::Update() {
 
 void LevelTarget::OnCollisionEnter(const engine::Collision& collision) {
     if (!_isWakeUp || !collision.object) return;
+    if (collision.object->CompareTag(Const::Tags::LevelTarget))
+        if (SoundControl* sound = SoundControl::Instance()) sound->PlayTargetSound();
     if (collision.object->CompareTag(Const::Tags::Player)) {
+        if (SoundControl* sound = SoundControl::Instance()) sound->PlayTargetSound();
         BeenHitByPlayer();
         return;
     }

@@ -9,6 +9,7 @@
 #include "game/core/LevelManager.h"
 #include "game/level_objects/EffectPoolManager.h"
 #include "game/level_objects/HumanoidObjPart.h"
+#include "game/platform/SoundControl.h"
 
 #include <nlohmann/json.hpp>
 
@@ -87,6 +88,7 @@ void LevelTargetMan::CollisionEnterEvent(engine::Rigidbody& /*part*/, const engi
     if (hit || !collision.object) return;
     engine::SceneObject& other = *collision.object;
     if (other.CompareTag(Const::Tags::Player)) {
+        if (SoundControl* sound = SoundControl::Instance()) sound->PlayTargetSound();
         hit = true;
         engine::Rigidbody* main = MainRig.Get();
         if (!main) return;
@@ -97,6 +99,7 @@ void LevelTargetMan::CollisionEnterEvent(engine::Rigidbody& /*part*/, const engi
         return;
     }
     if (!other.CompareTag(Const::Tags::LevelTarget) || OwnsBody(collision.rigidbody)) return;
+    if (SoundControl* sound = SoundControl::Instance()) sound->PlayTargetSound();
     hit = true;
     const LevelTarget* target = other.GetComponent<LevelTarget>();
     const LevelTargetMan* figure = other.GetComponentInParent<LevelTargetMan>();

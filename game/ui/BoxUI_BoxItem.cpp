@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/core/Scheduler.h"
+#include "game/platform/SoundControl.h"
 #include "game/ui/BoxUI.h"
 #include "game/ui/BoxUI_AwardItem.h"
 
@@ -35,7 +36,7 @@ void BoxUI_BoxItem::ClickItem() {
     const int slot = ui->AwardsTaken();
     const std::optional<BoxAwardData> award = ui->GetCurBoxAward();
     if (!award) return;
-    // sound: SoundControl.PlayBoxSound()
+    if (SoundControl* sound = SoundControl::Instance()) sound->PlayBoxSound();
     Unbind();
     _opening = true;
     _slot = slot;

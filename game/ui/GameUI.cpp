@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/ball/ControlPlayer.h"
+#include "game/config/Localization.h"
 #include "game/core/Const.h"
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelManager.h"
@@ -16,7 +17,9 @@
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/IncentivizedReward.h"
 #include "game/platform/InlandSdkTools.h"
+#include "game/platform/SoundControl.h"
 #include "game/platform/TraceFields.h"
+#include "game/platform/VibratorTool.h"
 #include "game/ui/GameUI_ProgressObj.h"
 #include "game/ui/ShopUI.h"
 #include "game/ui/UIManager.h"
@@ -129,6 +132,15 @@ void GameUI::Init() {
     if (engine::Button* b = Btn_More.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_More);
     if (engine::Button* b = Btn_Skill.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skill);
     if (engine::Button* b = Btn_Skin.Get()) b->onClick.Subscribe(this, &GameUI::BtnEvnt_Skin);
+    if (engine::Toggle* t = Tog_Vibrate.Get()) t->onValueChanged.Subscribe(this, &GameUI::OnVibrateState);
+    // The switch may change on another screen: this toggle follows it.
+    if (VibratorTool* v = VibratorTool::Instance()) {
+        engine::ObjectRef<GameUI> self(this);
+        v->OnVibatorStateChange.Subscribe([self](bool on) {
+            if (GameUI* ui = self.Get())
+                if (engine::Toggle* t = ui->Tog_Vibrate.Get()) t->SetIsOnWithoutNotify(on);
+        }, this);
+    }
     _skillManager = SkillManager::Instance();
     _levelManager = LevelManager::Instance();
     if (LevelManager* lm = _levelManager.Get()) {
@@ -190,11 +202,16 @@ void GameUI::UnsubscribeOpenHandlers() {
     if (SkillManager* skill = _skillManager.Get()) skill->OnEnergyChange.Unsubscribe(_skillEnergyHandle);
 }
 
-// The vibration switch waits for its manager; until then it stays hidden. (The skill and
-// aim-line buttons follow the tutorial, see CheckGuide.)
+// The vibration switch shows the stored state. (The skill and aim-line buttons follow the
+// tutorial, see CheckGuide.)
 void GameUI::ShowFeatureButtons() {
     SetActive(Btn_Skin, true);
-    if (engine::Toggle* t = Tog_Vibrate.Get()) t->GetObject().SetActive(false);
+    if (engine::Toggle* t = Tog_Vibrate.Get())
+        if (VibratorTool* v = VibratorTool::Instance()) t->SetIsOnWithoutNotify(v->GetVibatorState());
+}
+
+void GameUI::OnVibrateState(bool state) {
+    if (VibratorTool* v = VibratorTool::Instance()) v->SetVibatorState(state);
 }
 
 // --- buttons ------------------------------------------------------------------------------
@@ -320,14 +337,16 @@ void GameUI::LevelCompleted(LevelID /*lv*/) {
     const int balls = BallCount();
     _lastRating = life == balls - 1 ? 2 : life == balls - 2 ? 1 : 0;
     if (engine::Image* img = Img_Complete.Get()) img->SetSprite(CompleteImg[_lastRating]);
-    if (engine::Text* t = Txt_Complete.Get(); t && !CompleteTxt[_lastRating].empty()) t->SetText(CompleteTxt[_lastRating]);
+    if (engine::Text* t = Txt_Complete.Get(); t && !CompleteTxt[_lastRating].empty())
+        t->SetText(Localization::Instance().Tr(CompleteTxt[_lastRating]));
     const LevelManager* lm = _levelManager.Get();
     const bool special = lm && ((lm->CurLvIDHandler && lm->CurLvIDHandler->IsDiamondLevel()) ||
                                 lm->LevelMode == ELevelMode::Challenge);
     const bool sides = life >= balls - 2 || special;
     SetActive(CompletedEff_Left, sides);
     SetActive(CompletedEff_Right, sides);
-    // (The completion sound plays here once the sound joins the game.)
+    if (sides)
+        if (SoundControl* sound = SoundControl::Instance()) sound->PlayCompleteSound();
     Scheduler::Instance().AddTimer(kCompletedShowTime, false, OnScheduler::Bind(this, &GameUI::HideCompletedEff));
 }
 

@@ -9,10 +9,9 @@
 // refreshes every display, and the handlers that Open() adds are added once however often the
 // screen is opened.
 //
-// Buttons whose managers have not joined the game yet (vibration) are hidden: a button the
-// player can press does what it says; see ShowFeatureButtons. The skin button opens the shop,
-// on the tab its affordable-skin notice points at. The skill and aim-line buttons appear as the
-// tutorial introduces them (CheckGuide).
+// Every button does what it says: the skin button opens the shop, on the tab its
+// affordable-skin notice points at; the vibration switch shows and sets the stored state. The
+// skill and aim-line buttons appear as the tutorial introduces them (CheckGuide).
 //
 // Sections: widgets · screen · buttons · level events · per frame · trace.
 
@@ -86,6 +85,7 @@ public:
     void BtnEvnt_Line();
     // Opens the shop on the page the notice chose and hides the notice.
     void BtnEvnt_Skin();
+    void OnVibrateState(bool state);
 
     // --- tutorial --------------------------------------------------------------------------
     // A step begins: step 0 shows the skill button, step 2 the aim-line button.

@@ -1,6 +1,7 @@
 #include "game/ui/GetAwardUI.h"
 
 #include "engine/Engine.h"
+#include "game/config/Localization.h"
 #include "game/config/SkinDataBase.h"
 #include "game/economy/SkinManager.h"
 #include "game/platform/TraceFields.h"
@@ -84,7 +85,7 @@ void GetAwardUI::Open() {
         if (!skin)
             t->SetText("");
         else
-            t->SetText(s._skinData ? s._skinData->Name : std::to_string(s._skinId));
+            t->SetText(s._skinData ? Localization::Instance().Tr(s._skinData->Name) : std::to_string(s._skinId));
     }
     // The pop-in: the panel grows from a third of its size with a little overshoot.
     if (engine::SceneObject* panel = Panel.Get()) {

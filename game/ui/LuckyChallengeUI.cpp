@@ -1,6 +1,7 @@
 #include "game/ui/LuckyChallengeUI.h"
 
 #include "engine/Engine.h"
+#include "game/config/Localization.h"
 #include "game/config/SkinDataBase.h"
 #include "game/core/Game.h"
 #include "game/core/LevelIDHandler_Challenge.h"
@@ -54,7 +55,7 @@ void LuckyChallengeUI::SetReward() {
     Show(Img_DiamondIcon, diamond);
     if (engine::Text* t = Txt_SkinName.Get()) {
         t->GetObject().SetActive(!diamond);
-        t->SetText(diamond ? std::string() : data->RewardSkinData.skinData->Name);
+        t->SetText(diamond ? std::string() : Localization::Instance().Tr(data->RewardSkinData.skinData->Name));
     }
     if (engine::Text* t = Txt_DiamondNum.Get()) t->SetText(diamond && data ? std::to_string(data->RewardDiamondCount) : "");
     if (engine::Image* icon = Img_RewardIcon.Get(); icon && !diamond)

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/ball/ControllBall.h"
 #include "game/core/Game.h"
+#include "game/platform/VibratorTool.h"
 #include "game/ui/CommonFunction.h"
 #include "game/ui/UIManager.h"
 
@@ -13,10 +14,24 @@ void MenuUI::BindWidgets(engine::WidgetBinder& b) {
 
 void MenuUI::Init() {
     if (engine::Button* start = StartBtn.Get()) start->onClick.Subscribe(this, &MenuUI::StartGame);
-    // (Tog_Vibrate drives the vibration switch once vibration exists.)
+    if (engine::Toggle* t = Tog_Vibrate.Get()) t->onValueChanged.Subscribe(this, &MenuUI::OnVibrateState);
+    // The switch may change on another screen: this toggle follows it.
+    if (VibratorTool* v = VibratorTool::Instance()) {
+        engine::ObjectRef<MenuUI> self(this);
+        v->OnVibatorStateChange.Subscribe([self](bool on) {
+            if (MenuUI* ui = self.Get())
+                if (engine::Toggle* t = ui->Tog_Vibrate.Get()) t->SetIsOnWithoutNotify(on);
+        }, this);
+    }
+}
+
+void MenuUI::OnVibrateState(bool state) {
+    if (VibratorTool* v = VibratorTool::Instance()) v->SetVibatorState(state);
 }
 
 void MenuUI::Open() {
+    if (engine::Toggle* t = Tog_Vibrate.Get())
+        if (const VibratorTool* v = VibratorTool::Instance()) t->SetIsOnWithoutNotify(v->GetVibatorState());
     engine::SceneObject* player = GetScene().Find("/Player");
     _controllBall = player ? player->GetComponent<ControllBall>() : nullptr;
     if (ControllBall* c = _controllBall.Get()) {

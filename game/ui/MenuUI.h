@@ -25,6 +25,7 @@ public:
 
     void SelfUpdate();
     void StartGame();
+    void OnVibrateState(bool state);
 
     void OnDestroy() override;
 

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/config/ConfigManger.h"
+#include "game/config/Localization.h"
 #include "game/config/SkinDataBase.h"
 #include "game/economy/CoinAdsManager.h"
 #include "game/economy/PlayerData.h"
@@ -11,9 +12,9 @@
 #include "game/platform/GameAnalyticMgr.h"
 #include "game/platform/TraceFields.h"
 #include "game/ui/ShopUI_BallItem.h"
-#include "game/ui/ShopUI_BoxPage_Item.h"
 #include "game/ui/ShopUI_BallPage.h"
 #include "game/ui/ShopUI_BoxPage.h"
+#include "game/ui/ShopUI_BoxPage_Item.h"
 #include "game/ui/UIManager.h"
 
 #include <fmt/format.h>
@@ -213,7 +214,7 @@ void ShopUI::SetAdBtnState(bool available) {
 }
 
 void ShopUI::ShowPreview(ESkinType type, const SkinDataBase* record) {
-    if (engine::Text* t = Txt_ChooseName.Get()) t->SetText(record ? record->Name : std::string());
+    if (engine::Text* t = Txt_ChooseName.Get()) t->SetText(record ? Localization::Instance().Tr(record->Name) : std::string());
     if (!GetObject().ActiveInHierarchy()) return;
     SkinViewManager* view = SkinViewManager::Instance();
     if (!view) return;

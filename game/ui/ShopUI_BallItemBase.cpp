@@ -1,5 +1,6 @@
 #include "game/ui/ShopUI_BallItemBase.h"
 
+#include "game/config/Localization.h"
 #include "game/config/SkinDataBase.h"
 #include "game/economy/SkinManager.h"
 
@@ -28,7 +29,7 @@ bool ShopUI_BallItemBase::IsEquipShown() const { return MarkShown(Equip); }
 
 void ShopUI_BallItemBase::ShowRecord(bool unlocked) {
     _isUnlock = unlocked;
-    if (engine::Text* t = Name.Get()) t->SetText(Data ? Data->Name : std::string());
+    if (engine::Text* t = Name.Get()) t->SetText(Data ? Localization::Instance().Tr(Data->Name) : std::string());
     if (engine::Image* icon = Icon.Get()) {
         const std::string sprite = Data ? SkinManager::LoadSkinIcon(Data->Icon) : std::string();
         _placeholder = sprite.empty();

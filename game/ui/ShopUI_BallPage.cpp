@@ -5,6 +5,7 @@
 #include "game/economy/PlayerData.h"
 #include "game/economy/RandomSet.h"
 #include "game/economy/SkinManager.h"
+#include "game/platform/VibratorTool.h"
 #include "game/ui/GetAwardUI.h"
 #include "game/ui/ShopUI.h"
 #include "game/ui/ShopUI_BallItem.h"
@@ -150,6 +151,7 @@ void ShopUI_BallPage::NextBeat() {
             if (ShopUI_BallPage* page = self.Get())
                 page->RandomChooseItem(page->SkinList[static_cast<std::size_t>(value)], CellOf(item));
         });
+    if (VibratorTool* vibrator = VibratorTool::Instance()) vibrator->StartVibrator();
     GetEngine().GetTasks().Invoke(*this, kBeat, [self] {
         if (ShopUI_BallPage* page = self.Get()) page->NextBeat();
     }, "ClickRandomBuy");

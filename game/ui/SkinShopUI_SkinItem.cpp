@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "game/config/BallSkin.h"
+#include "game/config/Localization.h"
 #include "game/config/SkinDataBase.h"
 #include "game/economy/PlayerData.h"
 #include "game/economy/SkinManager.h"
@@ -26,7 +27,7 @@ void SkinShopUI_SkinItem::SetSkinData(SkinShopUI& ui, ESkinType type, const Skin
     _skinData = record;
     _taken = false;
     _videoPending = false;
-    if (engine::Text* t = Name.Get()) t->SetText(record ? record->Name : std::string());
+    if (engine::Text* t = Name.Get()) t->SetText(record ? Localization::Instance().Tr(record->Name) : std::string());
     if (IconType == EIconType::Image || !RIcon) {
         ShowImageIcon(true);
         if (engine::Image* icon = Icon.Get()) icon->SetSprite(record ? SkinManager::LoadSkinIcon(record->Icon) : std::string());

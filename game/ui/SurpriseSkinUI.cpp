@@ -1,12 +1,12 @@
 #include "game/ui/SurpriseSkinUI.h"
 
 #include "engine/Engine.h"
+#include "game/config/Localization.h"
 #include "game/config/SkinDataBase.h"
 #include "game/economy/RewardWindowManager.h"
 #include "game/economy/SkinManager.h"
 #include "game/economy/SkinViewManager.h"
 #include "game/ui/UIManager.h"
-
 
 void SurpriseSkinUI::SetSkin(ESkinType type, const SkinDataBase* record) { HandedSkinOf<SurpriseSkinUI>() = {type, record}; }
 ESkinType SurpriseSkinUI::SkinType() { return HandedSkinOf<SurpriseSkinUI>().type; }
@@ -27,7 +27,7 @@ void SurpriseSkinUI::Open() {
         view->ShowSkinOjb(s.type, s.data);
     }
     OpenOffer();
-    if (engine::Text* t = Txt_Name.Get()) t->SetText(s.data ? s.data->Name : std::string());
+    if (engine::Text* t = Txt_Name.Get()) t->SetText(s.data ? Localization::Instance().Tr(s.data->Name) : std::string());
 }
 
 void SurpriseSkinUI::BtnEvnt_ADGet() {

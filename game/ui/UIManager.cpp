@@ -1,6 +1,7 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/Engine.h"
+#include "game/config/Localization.h"
 
 #include <algorithm>
 
@@ -49,6 +50,8 @@ UIBase* UIManager::LoadLayout(std::string_view name) {
         e.GetScene().DestroyImmediate(root);
         return nullptr;
     }
+    // A layout loaded after start-up comes in the player's language.
+    Localization::Instance().ApplyTo(*root);
     UIList.emplace_back(ui);
     return ui;
 }

@@ -15,6 +15,11 @@
 #include "game/ui/HintUI.h"
 #include "game/ui/KeyBagUI.h"
 #include "game/ui/MenuUI.h"
+#include "game/ui/AgeTip.h"
+#include "game/ui/AgeTipUI.h"
+#include "game/ui/RateManager.h"
+#include "game/ui/RateUI.h"
+#include "game/ui/SettingUI.h"
 #include "game/ui/RewardBtnColor.h"
 #include "game/ui/ShopUI.h"
 #include "game/ui/ShopUI_BallItem.h"
@@ -178,6 +183,11 @@ void RegisterUITypes(engine::Engine& engine) {
     check(r.Register<DiamondUI>("DiamondUI"));
     check(r.Register<KeyBagUI>("KeyBagUI"));
     check(r.Register<MenuUI>("MenuUI"));
+    check(r.Register<SettingUI>("SettingUI"));
+    check(r.Register<RateManager>("RateManager"));
+    check(r.Register<RateUI>("RateUI"));
+    check(r.Register<AgeTip>("AgeTip"));
+    check(r.Register<AgeTipUI>("AgeTipUI"));
     check(r.Register<GameOverUI>("GameOverUI"));
     check(r.Register<GetAwardUI>("GetAwardUI"));
     check(r.Register<GameWinUI>("GameWinUI"));

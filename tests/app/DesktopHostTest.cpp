@@ -5,6 +5,7 @@
 #include "app/DesktopHost.h"
 
 #include "app/HostAdView.h"
+#include "engine/render/Camera.h"
 #include "engine/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -510,6 +511,55 @@ TEST_F(DesktopHostTest, ALogThatCannotBeWrittenIsAnError) {
     ASSERT_FALSE(s);
     EXPECT_NE(s.Error().find("host.jsonl: the host log cannot be written"), std::string::npos);
     EXPECT_TRUE(h.OpenAnalyticsLog(""));
+}
+
+}  // namespace
+
+namespace {
+
+// The phone's plugins played on the desktop: sounds on the engine's audio by the ids the host
+// gave out, a vibration as a shake of the drawn view that the game never sees, and every call
+// in the host log.
+TEST_F(DesktopHostTest, PlaysThePluginsAndShakesTheViewOnlyBetweenFrames) {
+    Install();
+    engine->GetResources().SetRoot(std::filesystem::path(SLINGFALL_SOURCE_DIR) / "assets");
+    const std::string audio(DesktopHost::kAudioPlugin), vibrator(DesktopHost::kVibratorPlugin);
+    EXPECT_EQ(host->CallPlugin(audio, "loadSound", {std::string("bomb.mp3")}), HostValue{1});
+    EXPECT_EQ(host->CallPlugin(audio, "loadSound", {std::string("key.mp3")}), HostValue{2});
+    EXPECT_EQ(host->CallPlugin(audio, "loadSound", {std::string("bomb.mp3")}), HostValue{1}) << "loaded once";
+    EXPECT_EQ(host->CallPlugin(audio, "loadSound", {std::string("nothing.mp3")}), HostValue{0});
+    host->CallPlugin(audio, "playSound", {2, 1.0f, 3});
+    ASSERT_FALSE(engine->GetAudio().Calls().empty());
+    EXPECT_EQ(engine->GetAudio().Calls().back().name, "key");
+    EXPECT_EQ(engine->GetAudio().Calls().back().priority, 3);
+    const std::size_t calls = engine->GetAudio().Calls().size();
+    host->CallPlugin(audio, "playSound", {7, 1.0f, 3});  // no such id: nothing
+    host->CallPlugin(audio, "playSound", {std::string("key"), 1.0f, 3});
+    EXPECT_EQ(engine->GetAudio().Calls().size(), calls);
+    EXPECT_TRUE(engine->GetLog().Contains("expected arguments of kinds \"ifi\", got \"tfi\"", engine::LogLevel::Warning));
+    host->CallPlugin(vibrator, "Buzz", {});
+    EXPECT_TRUE(engine->GetLog().Contains("no such method Buzz", engine::LogLevel::Warning));
+
+    engine::SceneObject* cam = Scene().CreateObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->GetTransform().SetPosition({0, 5, -10});
+    RunFrames(1);
+    host->CallPlugin(vibrator, "StartShock", {std::int64_t{10}, 1});
+    RunFrames(1);
+    host->ShakeView();
+    EXPECT_GT(glm::distance(cam->GetTransform().Position(), engine::Vector3(0, 5, -10)), 1e-4f) << "shaken for the picture";
+    host->SettleView();
+    EXPECT_EQ(cam->GetTransform().Position(), engine::Vector3(0, 5, -10)) << "and back before the next frame";
+    RunFrames(10);
+    host->ShakeView();
+    EXPECT_EQ(cam->GetTransform().Position(), engine::Vector3(0, 5, -10)) << "the shake is over";
+
+    std::vector<std::string> logged;
+    for (const auto& l : ReadJsonLines(dir.Path() / "host.jsonl"))
+        if (l.contains("plugin")) logged.push_back(l["call"].get<std::string>());
+    EXPECT_EQ(logged, (std::vector<std::string>{"loadSound", "loadSound", "loadSound", "loadSound", "playSound", "playSound",
+                                                "playSound", "Buzz", "StartShock"}));
 }
 
 }  // namespace

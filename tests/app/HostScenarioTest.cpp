@@ -257,7 +257,7 @@ TEST_F(HostScenarioTest, TheHudsSkipVideoPlaysOnTheHostsCardAndOnlyAWatchedOneSk
     EXPECT_EQ(hud["nextLv"], "2");
     EXPECT_EQ(hud["points"], (nlohmann::json{"notPassed", "notPassed", "notPassed", "notPassed", "diamond"}));
     // (A fresh player: the tutorial brings the skill and aim-line buttons from 0-2 and 0-3 on.)
-    EXPECT_EQ(hud["buttons"], (nlohmann::json{"Btn_Skip", "Btn_Reset", "Btn_Skin"}));
+    EXPECT_EQ(hud["buttons"], (nlohmann::json{"Btn_Skip", "Btn_Reset", "Btn_Skin", "Tog_Vibrate"}));
     EXPECT_EQ(at(40)["host_ad"]["placement"], "skip");
     EXPECT_EQ(at(40)["ads"]["pending"], "skip");
     // Closed early: the card goes, the request ends, the level stays.

@@ -25,7 +25,28 @@ public:
     bool incentiveAd = true;
     bool videoReady = true;
     std::string channel;
+    bool showMarket = false;
     std::vector<Record> calls;
+    // The device plugins' calls; "loadSound" answers ids from 1, as the plugin does.
+    struct PluginRecord {
+        std::string plugin;
+        std::string method;
+        std::vector<engine::PluginArg> args;
+    };
+    std::vector<PluginRecord> pluginCalls;
+    int loadedSounds = 0;
+
+    engine::HostValue CallPlugin(std::string_view plugin, std::string_view method,
+                                 const std::vector<engine::PluginArg>& args) override {
+        pluginCalls.push_back({std::string(plugin), std::string(method), args});
+        if (method == "loadSound") return ++loadedSounds;
+        return {};
+    }
+    int PluginCount(std::string_view method, std::size_t from = 0) const {
+        int n = 0;
+        for (std::size_t i = from; i < pluginCalls.size(); ++i) n += pluginCalls[i].method == method;
+        return n;
+    }
 
     engine::HostValue Call(std::string_view method, const std::vector<engine::HostValue>& args) override {
         Record c{std::string(method), {}};
@@ -38,6 +59,7 @@ public:
         if (method == "showState") return key == "incentive_ad_2" && incentiveAd;
         if (method == "isReadyRewardVideo") return videoReady;
         if (method == "getChannelName") return channel;
+        if (method == "showMarket") return showMarket;
         return {};
     }
 

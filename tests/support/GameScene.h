@@ -34,6 +34,7 @@ protected:
         engine = std::make_unique<engine::Engine>(o);
         engine->GetLog().SetSink({});
         if (pendingHost) engine->SetHost(std::move(pendingHost));
+        for (const auto& [key, value] : storedInts) engine->GetStore().SetInt(key, value);
         RegisterGameTypes(*engine);
         ASSERT_TRUE(engine->LoadScene("Scenes/Game")) << LastLine();
         if (runFirstFrame) RunFrames(1);
@@ -127,6 +128,8 @@ protected:
     TempDir overlay;
     // Set before Boot to play the tutorial as a fresh player meets it.
     bool playTutorial = false;
+    // Written into the store by Boot, before the scene is loaded (what an earlier run left).
+    std::vector<std::pair<std::string, int>> storedInts;
     // Installed as the engine's host by Boot, before the scene is loaded.
     std::unique_ptr<engine::IHost> pendingHost;
     std::unique_ptr<engine::Engine> engine;

@@ -58,7 +58,7 @@ inline ProcessResult RunShell(const std::string& cmd) {
 // the binary (a wrapper such as xvfb-run).
 inline ProcessResult RunSlingfall(const std::string& args, const std::string& workDir, const std::string& prefix = "") {
     const std::string errFile = workDir + "/stderr.txt";
-    ProcessResult r = RunShell(std::string("SDL_AUDIODRIVER=dummy ") + prefix + SLINGFALL_BINARY + " " + args + " 2>" + errFile);
+    ProcessResult r = RunShell(std::string("SDL_AUDIODRIVER=dummy LC_ALL= LC_MESSAGES= LANG=C.UTF-8 ") + prefix + SLINGFALL_BINARY + " " + args + " 2>" + errFile);
     r.err = ReadAll(errFile);
     return r;
 }

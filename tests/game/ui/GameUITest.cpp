@@ -158,7 +158,6 @@ TEST_F(GameUITest, ButtonsWithoutTheirManagersOrChannelStayHidden) {
     BootDefault();  // channel ""
     StartPlay();
     EXPECT_FALSE(Shown(Hud().Btn_More));
-    EXPECT_FALSE(Hud().Tog_Vibrate->GetObject().ActiveInHierarchy());
 }
 
 // The line button: its icon and the not-yet-tried mark, then the countdown while the long line
