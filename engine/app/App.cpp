@@ -189,17 +189,7 @@ int App::DueFrames(std::chrono::steady_clock::time_point& last) {
         elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
     }
-    _banked += std::clamp(elapsed, 0.0, 1.0);
-    // A present a little early still runs its frame (vsync jitter on a display of the game's
-    // rate); the bank carries the difference, so the game keeps the real rate on average.
-    constexpr double kEarly = Clock::kFrameTime * 0.25;
-    int due = 0;
-    while (_banked >= Clock::kFrameTime - kEarly && due < kMaxFramesPerPresent) {
-        _banked -= Clock::kFrameTime;
-        ++due;
-    }
-    if (due == kMaxFramesPerPresent) _banked = std::min(_banked, 0.0);  // a stall: the rest is dropped
-    return due;
+    return _bank.Take(elapsed);
 }
 
 std::uint64_t App::Run() {
@@ -207,7 +197,7 @@ std::uint64_t App::Run() {
     auto last = std::chrono::steady_clock::now();
     std::uint64_t frame = 0;
     bool presented = false;
-    _banked = Clock::kFrameTime;  // the first present has its frame at once
+    _bank.Start();
     auto* gl = dynamic_cast<GlRenderer*>(&_engine.GetRenderer());
     if (_options.onReady) _options.onReady();
     _marks.running = SinceStart();
@@ -232,7 +222,7 @@ std::uint64_t App::Run() {
         if (ran == 0) {
             // A display faster than the game: nothing new to draw until the next frame is due.
             if (_options.displayRate <= 0) {
-                const double wait = Clock::kFrameTime - _banked;
+                const double wait = Clock::kFrameTime - _bank.Banked();
                 if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
             }
             if (_engine.QuitRequested()) break;

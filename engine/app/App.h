@@ -18,6 +18,7 @@
 // `hidden` makes an offscreen context for headless screenshots: a hidden window, or SDL's
 // offscreen video driver when there is no display; it runs one game frame per present.
 
+#include "engine/app/FrameBank.h"
 #include "engine/core/Result.h"
 
 #include <chrono>
@@ -63,7 +64,7 @@ struct WindowOptions {
 
 class App {
 public:
-    static constexpr int kMaxFramesPerPresent = 5;
+    static constexpr int kMaxFramesPerPresent = FrameBank::kMaxFramesPerPresent;
 
     // Opens the window and the context and installs the GL renderer into the engine. The error
     // says what was missing (no display and no offscreen driver, GL too old, a shader log).
@@ -92,9 +93,9 @@ public:
 private:
     App(Engine& engine, const WindowOptions& options) : _engine(engine), _options(options) {}
     void PumpEvents();
-    // Game frames due since the last present (real time banked in `_banked`).
+    // Game frames due since the last present (real time banked in `_bank`).
     int DueFrames(std::chrono::steady_clock::time_point& last);
-    double _banked = 0;
+    FrameBank _bank;
     double SinceStart() const;  // seconds from process start
 
     Engine& _engine;

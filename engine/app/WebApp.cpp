@@ -96,7 +96,7 @@ WebApp::~WebApp() {
 
 void WebApp::Start() {
     _last = std::chrono::steady_clock::now();
-    _banked = Clock::kFrameTime;  // the first refresh has its frame at once
+    _bank.Start();  // the first refresh has its frame at once
     // 0: the browser's own refresh rate; 0: the caller goes on (a simulated endless loop would
     // unwind the caller's stack, destructors and all).
     emscripten_set_main_loop_arg(TickCallback, this, 0, 0);
@@ -135,17 +135,7 @@ int WebApp::DueFrames() {
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - _last).count();
     _last = now;
-    _banked += std::clamp(elapsed, 0.0, 1.0);
-    // A refresh a little early still runs its frame (the display's jitter); the bank carries
-    // the difference, so the game keeps the real rate on average.
-    constexpr double kEarly = Clock::kFrameTime * 0.25;
-    int due = 0;
-    while (_banked >= Clock::kFrameTime - kEarly && due < kMaxFramesPerPresent) {
-        _banked -= Clock::kFrameTime;
-        ++due;
-    }
-    if (due == kMaxFramesPerPresent) _banked = std::min(_banked, 0.0);  // a stall: the rest is dropped
-    return due;
+    return _bank.Take(elapsed);
 }
 
 void WebApp::Tick() {

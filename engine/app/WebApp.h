@@ -17,6 +17,7 @@
 // hidden, the page copies the file system into it. The page is told of the first frame, of each
 // presented frame and of the end of the game through `Module.slingfall*` hooks (web/shell.js).
 
+#include "engine/app/FrameBank.h"
 #include "engine/core/Result.h"
 
 #include <chrono>
@@ -39,7 +40,7 @@ struct WebAppOptions {
 
 class WebApp {
 public:
-    static constexpr int kMaxFramesPerPresent = 5;
+    static constexpr int kMaxFramesPerPresent = FrameBank::kMaxFramesPerPresent;
     // The most pixels the canvas is drawn at (a 1080 x 1920 screen); a larger display is
     // scaled up by the browser.
     static constexpr int kMaxPixels = 1080 * 1920;
@@ -69,7 +70,7 @@ private:
     void* _window = nullptr;   // SDL_Window*
     void* _context = nullptr;  // SDL_GLContext
     int _width = 0, _height = 0;  // the canvas's drawing buffer, device pixels
-    double _banked = 0;
+    FrameBank _bank;
     std::chrono::steady_clock::time_point _last;
     std::uint64_t _frame = 0;
     bool _presented = false;

@@ -45,7 +45,7 @@ void RateUI::SetStarState() {
         if (!b) continue;
         engine::SceneObject* lit = b->GetObject().Find("Img_Star");
         auto* img = lit ? lit->GetComponent<engine::Image>() : b->GetComponent<engine::Image>();
-        if (img) img->SetColor(engine::Color(1, 1, 1, _curStarNum >= k ? 1.0f : 0.0f));
+        if (img) img->SetColor(engine::Color{1, 1, 1, _curStarNum >= k ? 1.0f : 0.0f});
     }
 }
 
