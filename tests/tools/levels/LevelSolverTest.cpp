@@ -4,6 +4,7 @@
 
 #include "tests/support/EngineFixture.h"
 #include "tests/support/InChild.h"
+#include "tools/levels/solver/Certification.h"
 #include "tools/levels/solver/CertifyCommand.h"
 #include "tools/levels/solver/LevelSolver.h"
 #include "tools/levels/solver/RunInFork.h"
@@ -397,3 +398,46 @@ TEST_F(CertifyCommandTest, BadArgumentsAndUnknownLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level_0_1 with its one target moved to the far end of the field and narrowed to `width`.
+std::string FarNarrowTarget(float width) {
+    nlohmann::json level = nlohmann::json::parse(ReadText(Assets() / "Prefabs/Level/Level_0_1.json"));
+    for (auto& child : level["children"])
+        if (child["name"] == "Target_0") {
+            child["position"] = {0, 0.5, 12};
+            child["scale"] = {width, 1, 1};
+        }
+    return level.dump();
+}
+
+}  // namespace
+
+// How forgiving a win is: a wide target straight ahead forgives every step of the grid; a far,
+// narrow one only the middle of it, and a narrower one no more than that.
+TEST(CertificationTest, ForgivenessIsTheShareOfTheGridAroundAShotThatStillWins) {
+    solver::SolverOptions o;
+    o.assetRoot = Assets();
+    const auto ref = solver::LevelRef::FromName("Level_0_1").Value();
+    const std::vector<solver::Shot> straight{{90, 3}};
+    ASSERT_TRUE(solver::LevelSolver(o).Play(ref, straight).Value().won);
+    EXPECT_DOUBLE_EQ(solver::ShotForgiveness(solver::LevelSolver(o), ref, straight, 0, 1), 1.0);
+
+    std::vector<double> shares;
+    for (float width : {0.3f, 0.05f}) {
+        TempDir dir;
+        fs::create_directories(dir.Path() / "Prefabs/Level");
+        std::ofstream(dir.Path() / "Prefabs/Level/Level_0_1.json") << FarNarrowTarget(width);
+        solver::SolverOptions narrow = o;
+        narrow.assetOverlay = dir.Path();
+        const solver::LevelSolver player(narrow);
+        ASSERT_TRUE(player.Play(ref, straight).Value().won) << width;
+        int plays = 0;
+        shares.push_back(solver::ShotForgiveness(player, ref, straight, 0, 1, &plays));
+        EXPECT_EQ(plays, 24) << "the grid around the shot, the shot itself not played again";
+    }
+    EXPECT_GT(shares[0], 0.0);
+    EXPECT_LT(shares[0], 1.0);
+    EXPECT_LE(shares[1], shares[0]);
+}

@@ -8,11 +8,13 @@
 #include <functional>
 #include <optional>
 
+#include <algorithm>
+
 namespace solver {
 
 namespace {
 
-LevelCertificate CertifyHere(const LevelSolver& solver, const std::string& name) {
+LevelCertificate CertifyHere(const LevelSolver& solver, const std::string& name, CertifyOptions options) {
     LevelCertificate row;
     row.level = name;
     auto ref = LevelRef::FromName(name);
@@ -59,6 +61,17 @@ LevelCertificate CertifyHere(const LevelSolver& solver, const std::string& name)
         if (!confirmedWin) {
             row.won = false;
             row.note = "the winning shots did not win again when replayed (the play is not deterministic)";
+        } else if (options.forgiveness) {
+            for (std::size_t i = 0; i < row.shots.size(); ++i) {
+                double sim = 0;
+                const double share = ShotForgiveness(solver, ref.Value(), row.shots, i, row.needed, &row.candidates, &sim);
+                row.simSeconds += sim;
+                row.steppedSeconds += sim;
+                if (row.hardestShot < 0 || share < row.forgiveness) {
+                    row.forgiveness = share;
+                    row.hardestShot = static_cast<int>(i);
+                }
+            }
         }
     } else {
         row.note = "best try: " + std::to_string(s.best.hits) + " of " + std::to_string(s.best.targets) +
@@ -74,7 +87,7 @@ std::string Encode(const LevelCertificate& r) {
     for (int v : {r.balls, r.needed, r.candidates}) w.Put(static_cast<std::int32_t>(v));
     w.Put(r.seconds).Put(r.simSeconds).Put(r.steppedSeconds).Put(static_cast<std::uint32_t>(r.shots.size()));
     for (const Shot& s : r.shots) w.Put(s.angle).Put(s.strength);
-    w.Put(r.note);
+    w.Put(r.note).Put(r.forgiveness).Put(static_cast<std::int32_t>(r.hardestShot));
     return w.Take();
 }
 
@@ -90,7 +103,9 @@ std::optional<LevelCertificate> Decode(const std::string& bytes, const std::stri
     ok = ok && in.Get(r.seconds) && in.Get(r.simSeconds) && in.Get(r.steppedSeconds) && in.GetCount(shots, 2 * sizeof(float));
     r.shots.resize(ok ? shots : 0);
     for (Shot& s : r.shots) ok = ok && in.Get(s.angle) && in.Get(s.strength);
-    ok = ok && in.Get(r.note) && in.AtEnd();
+    std::int32_t hardest = -1;
+    ok = ok && in.Get(r.note) && in.Get(r.forgiveness) && in.Get(hardest) && in.AtEnd();
+    r.hardestShot = hardest;
     if (!ok) return std::nullopt;
     r.won = (won & 1) != 0;
     r.searched = (won & 2) != 0;
@@ -102,8 +117,30 @@ std::optional<LevelCertificate> Decode(const std::string& bytes, const std::stri
 
 }  // namespace
 
+double ShotForgiveness(const LevelSolver& solver, const LevelRef& level, const std::vector<Shot>& shots, std::size_t index,
+                       int ballsUsed, int* playsMade, double* simSeconds) {
+    if (index >= shots.size()) return 0;
+    int plays = 0, wins = 0;
+    for (int a = -kForgiveSteps; a <= kForgiveSteps; ++a)
+        for (int st = -kForgiveSteps; st <= kForgiveSteps; ++st) {
+            ++plays;
+            if (a == 0 && st == 0) {  // the shot as found: the win it is
+                ++wins;
+                continue;
+            }
+            std::vector<Shot> moved = shots;
+            moved[index].angle += kForgiveAngleStep * static_cast<float>(a);
+            moved[index].strength = std::clamp(moved[index].strength + kForgiveStrengthStep * static_cast<float>(st), 0.0f, 4.0f);
+            auto played = solver.Play(level, moved);
+            if (playsMade) ++*playsMade;
+            if (played && simSeconds) *simSeconds += played.Value().simSeconds;
+            if (played && played.Value().won && played.Value().ballsUsed <= ballsUsed) ++wins;
+        }
+    return static_cast<double>(wins) / static_cast<double>(plays);
+}
+
 void CertifyLevels(const LevelSolver& solver, const std::vector<std::string>& names, int jobs,
-                   const std::function<void(std::size_t, LevelCertificate)>& done) {
+                   const std::function<void(std::size_t, LevelCertificate)>& done, CertifyOptions options) {
     auto timed = [](const std::function<LevelCertificate()>& certify) {
         const auto t0 = std::chrono::steady_clock::now();
         LevelCertificate row = certify();
@@ -112,7 +149,7 @@ void CertifyLevels(const LevelSolver& solver, const std::vector<std::string>& na
     };
     if (!solver.Options().snapshots || !CanFork()) {
         for (std::size_t i = 0; i < names.size(); ++i)
-            done(i, timed([&] { return CertifyHere(solver, names[i]); }));
+            done(i, timed([&] { return CertifyHere(solver, names[i], options); }));
         return;
     }
     // The shared prefabs are parsed here once, before the first fork; a failure to boot shows in
@@ -120,11 +157,11 @@ void CertifyLevels(const LevelSolver& solver, const std::vector<std::string>& na
     if (solver.Prefabs()->Size() == 0) (void)solver.WarmUp();
     RunEachInFork(
         names.size(), jobs,
-        [&](std::size_t i) { return Encode(timed([&] { return CertifyHere(solver, names[i]); })); },
+        [&](std::size_t i) { return Encode(timed([&] { return CertifyHere(solver, names[i], options); })); },
         [&](std::size_t i, engine::Result<std::string> answer) {
             if (!answer && answer.Error().rfind("no ", 0) == 0) {
                 // No process could be made: the same work here.
-                done(i, timed([&] { return CertifyHere(solver, names[i]); }));
+                done(i, timed([&] { return CertifyHere(solver, names[i], options); }));
                 return;
             }
             LevelCertificate row;
@@ -140,9 +177,9 @@ void CertifyLevels(const LevelSolver& solver, const std::vector<std::string>& na
         });
 }
 
-LevelCertificate CertifyLevel(const LevelSolver& solver, const std::string& name) {
+LevelCertificate CertifyLevel(const LevelSolver& solver, const std::string& name, CertifyOptions options) {
     LevelCertificate row;
-    CertifyLevels(solver, {name}, 1, [&](std::size_t, LevelCertificate r) { row = std::move(r); });
+    CertifyLevels(solver, {name}, 1, [&](std::size_t, LevelCertificate r) { row = std::move(r); }, options);
     return row;
 }
 

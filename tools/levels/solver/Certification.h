@@ -30,13 +30,33 @@ struct LevelCertificate {
     double steppedSeconds = 0;  // game time actually stepped (less: snapshots replay nothing)
     std::vector<Shot> shots;  // the winning shots, or the best try
     std::string note;         // why the level was not won
+    // How forgiving the winning shots are (measured on request, else -1): of the grid of shots
+    // around the hardest of them, the share that still wins within the balls.
+    double forgiveness = -1;
+    int hardestShot = -1;  // which shot that is, from 0
 };
 
-LevelCertificate CertifyLevel(const LevelSolver& solver, const std::string& name);
+// How forgiving a win is: each winning shot in turn is moved over a grid of the steps a
+// finger can hold (kForgiveSteps either side of it, kForgiveAngleStep degrees apart in
+// direction and kForgiveStrengthStep apart in strength), the other shots kept as found, and
+// every play of the grid judged (the found shot itself counts as the win it is).
+struct CertifyOptions {
+    bool forgiveness = false;
+};
+constexpr int kForgiveSteps = 2;
+constexpr float kForgiveAngleStep = 1.5f;
+constexpr float kForgiveStrengthStep = 0.15f;
+
+LevelCertificate CertifyLevel(const LevelSolver& solver, const std::string& name, CertifyOptions options = {});
 
 // Every level of `names`, at most `jobs` at a time; done(i, certificate of names[i]) is called on
 // this thread as each is finished, in the order they finish.
 void CertifyLevels(const LevelSolver& solver, const std::vector<std::string>& names, int jobs,
-                   const std::function<void(std::size_t, LevelCertificate)>& done);
+                   const std::function<void(std::size_t, LevelCertificate)>& done, CertifyOptions options = {});
+
+// The share of the grid around shots[index] that wins (see CertifyOptions), from 0 to 1; the
+// plays made and their game time are added to `plays` and `simSeconds` when given.
+double ShotForgiveness(const LevelSolver& solver, const LevelRef& level, const std::vector<Shot>& shots, std::size_t index,
+                       int ballsUsed, int* plays = nullptr, double* simSeconds = nullptr);
 
 }  // namespace solver

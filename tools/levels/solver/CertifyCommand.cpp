@@ -46,9 +46,11 @@ private:
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: slingfall-levels certify [--level NAME] [--jobs N] [--assets DIR] [--quick]\n"
+                 "usage: slingfall-levels certify [--level NAME] [--jobs N] [--assets DIR] [--quick] [--forgiveness]\n"
                  "  solves the levels of DIR/Prefabs/Level (default %s/Prefabs/Level) and writes each one's\n"
-                 "  winning shots beside it, as DIR/Prefabs/Level/NAME.solution.json\n",
+                 "  winning shots beside it, as DIR/Prefabs/Level/NAME.solution.json\n"
+                 "  --forgiveness also measures how forgiving each win is: the share of a grid of shots\n"
+                 "  around its hardest winning shot that still wins within the balls\n",
                  SLINGFALL_SOLVER_ASSETS);
     return 2;
 }
@@ -76,6 +78,7 @@ int RunCertify(const std::vector<std::string>& args) {
     std::string only;
     int jobs = 1;
     bool quick = false;
+    solver::CertifyOptions certifyOptions;
     fs::path assets = SLINGFALL_SOLVER_ASSETS;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -95,6 +98,8 @@ int RunCertify(const std::vector<std::string>& args) {
             assets = args[++i];
         } else if (a == "--quick") {
             quick = true;
+        } else if (a == "--forgiveness") {
+            certifyOptions.forgiveness = true;
         } else {
             std::fprintf(stderr, "slingfall-levels certify: unknown or incomplete argument '%s'\n", a.c_str());
             return Usage();
@@ -131,10 +136,11 @@ int RunCertify(const std::vector<std::string>& args) {
     solver::CertifyLevels(solver, names, workers, [&](std::size_t i, Row row) {
         rows[i] = Store(std::move(row), levelDir);
         progress.Done(rows[i]);
-    });
+    }, certifyOptions);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-    std::printf("%-16s %5s %6s %5s %10s %8s  %s\n", "level", "balls", "needed", "spare", "candidates", "seconds", "result");
+    std::printf("%-16s %5s %6s %5s %10s %8s  %s\n", "level", "balls", "needed", "spare", "candidates", "seconds",
+                certifyOptions.forgiveness ? "result  forgiving (hardest shot)" : "result");
     double sim = 0, cpu = 0;
     long candidates = 0;
     std::vector<const Row*> failed;
@@ -142,7 +148,10 @@ int RunCertify(const std::vector<std::string>& args) {
         sim += r.simSeconds;
         cpu += r.seconds;
         candidates += r.candidates;
-        if (r.won)
+        if (r.won && r.forgiveness >= 0)
+            std::printf("%-16s %5d %6d %5d %10d %8.2f  win     %3.0f%% (%d)\n", r.level.c_str(), r.balls, r.needed,
+                        r.balls - r.needed, r.candidates, r.seconds, 100 * r.forgiveness, r.hardestShot + 1);
+        else if (r.won)
             std::printf("%-16s %5d %6d %5d %10d %8.2f  win\n", r.level.c_str(), r.balls, r.needed, r.balls - r.needed,
                         r.candidates, r.seconds);
         else
