@@ -359,3 +359,46 @@ TEST(RecipeOutputTest, CommandRewritesOnlyChangedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour of a node's mesh, or none.
+std::optional<std::array<double, 3>> MeshColor(const nlohmann::json& node) {
+    for (const auto& c : node.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == "MeshRenderer" && c.contains("Color"))
+            return std::array<double, 3>{c["Color"][0].get<double>(), c["Color"][1].get<double>(), c["Color"][2].get<double>()};
+    return std::nullopt;
+}
+
+void TargetColors(const nlohmann::json& node, std::vector<std::array<double, 3>>& out) {
+    if (node.value("tag", "") == "LevelTarget")
+        if (auto c = MeshColor(node)) out.push_back(*c);
+    for (const auto& child : node.value("children", nlohmann::json::array())) TargetColors(child, out);
+}
+
+}  // namespace
+
+// The look changes along the run: at least five floors over the big levels, challenges on a
+// floor of their own, and every target clear of the floor it stands on.
+TEST(RecipeOutputTest, ThemesChangeAlongTheRunAndTargetsStandOutFromTheirFloor) {
+    std::set<std::array<double, 3>> normalFloors, challengeFloors;
+    for (const auto& entry : fs::directory_iterator(kSource / "assets/Prefabs/Level")) {
+        const std::string stem = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || stem.find('.') != std::string::npos) continue;
+        const auto level = nlohmann::json::parse(std::ifstream(entry.path()));
+        std::optional<std::array<double, 3>> floor;
+        for (const auto& child : level["children"])
+            if (child.value("tag", "") == "LevelFloor") floor = MeshColor(child);
+        ASSERT_TRUE(floor) << stem;
+        (stem.rfind("ChaLv_", 0) == 0 ? challengeFloors : normalFloors).insert(*floor);
+        std::vector<std::array<double, 3>> targets;
+        TargetColors(level, targets);
+        for (const auto& t : targets) {
+            const double d = std::hypot(t[0] - (*floor)[0], t[1] - (*floor)[1], t[2] - (*floor)[2]);
+            EXPECT_GT(d, 0.3) << stem << ": a target coloured like its floor";
+        }
+    }
+    EXPECT_GE(normalFloors.size(), 5u);
+    ASSERT_EQ(challengeFloors.size(), 1u);
+    EXPECT_EQ(normalFloors.count(*challengeFloors.begin()), 0u) << "challenges look like normal levels";
+}

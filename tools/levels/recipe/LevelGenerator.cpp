@@ -26,6 +26,69 @@ const std::array<std::array<double, 4>, 6> kColors = {{{1.0, 0.42, 0.38, 1},
                                                        {0.72, 0.52, 1.0, 1},
                                                        {1.0, 0.55, 0.75, 1}}};
 const Json kDeathColor = {0.35, 0.35, 0.4, 1};
+
+// The look of a run of big levels: the floor, the plain walls and the targets' colour cycle (in
+// place of kColors, entry for entry). Bouncing walls stay orange in every theme: the colour says
+// what they do. Every cycle keeps its targets clear of its floor.
+struct Theme {
+    std::array<double, 4> floor, wall;
+    std::array<std::array<double, 4>, 6> targets;
+    std::array<double, 4> domino{0.3, 0.33, 0.45, 1};  // slate: clear of every light floor
+};
+// Dominoes as the generator makes them, before a theme gives them their colour.
+constexpr std::array<double, 4> kDominoColor{0.98, 0.95, 0.85, 1};
+constexpr int kBigLevelsPerTheme = 4;
+const std::array<Theme, 5> kThemes = {{
+    // Sky: the first big levels.
+    {{0.82, 0.89, 0.97, 1}, {0.45, 0.55, 0.75, 1}, kColors},
+    // Meadow.
+    {{0.78, 0.9, 0.72, 1},
+     {0.42, 0.6, 0.38, 1},
+     {{{0.95, 0.35, 0.3, 1}, {1.0, 0.75, 0.2, 1}, {0.3, 0.55, 1.0, 1}, {0.85, 0.45, 0.95, 1}, {1.0, 0.5, 0.7, 1}, {0.25, 0.75, 0.85, 1}}}},
+    // Desert.
+    {{0.96, 0.86, 0.66, 1},
+     {0.78, 0.55, 0.35, 1},
+     {{{0.2, 0.55, 0.9, 1}, {0.85, 0.25, 0.35, 1}, {0.3, 0.75, 0.55, 1}, {0.55, 0.35, 0.85, 1}, {0.1, 0.65, 0.75, 1}, {0.95, 0.45, 0.2, 1}}}},
+    // Dusk.
+    {{0.8, 0.76, 0.92, 1},
+     {0.45, 0.38, 0.68, 1},
+     {{{1.0, 0.6, 0.2, 1}, {1.0, 0.85, 0.3, 1}, {0.3, 0.85, 0.75, 1}, {1.0, 0.45, 0.55, 1}, {0.55, 0.9, 0.4, 1}, {0.35, 0.7, 1.0, 1}}}},
+    // Ice.
+    {{0.85, 0.95, 0.98, 1},
+     {0.35, 0.6, 0.75, 1},
+     {{{1.0, 0.4, 0.35, 1}, {1.0, 0.7, 0.2, 1}, {0.65, 0.4, 0.95, 1}, {1.0, 0.45, 0.7, 1}, {0.45, 0.8, 0.4, 1}, {0.95, 0.85, 0.25, 1}}}},
+}};
+// Challenges at night: a dark floor the bright targets stand out on, recognisable at a glance.
+const Theme kChallengeTheme{{0.32, 0.3, 0.42, 1},
+                            {0.55, 0.4, 0.8, 1},
+                            {{{1.0, 0.45, 0.4, 1}, {1.0, 0.8, 0.3, 1}, {0.4, 0.8, 1.0, 1}, {0.6, 0.95, 0.5, 1}, {0.85, 0.6, 1.0, 1}, {1.0, 0.6, 0.8, 1}}},
+                            kDominoColor};
+
+Json ToJson(const std::array<double, 4>& c) { return Json::array({c[0], c[1], c[2], c[3]}); }
+
+// Recolours what the generator made in the default look (kColors, the plain floor and walls,
+// ivory dominoes) into `theme`: the floor, the plain walls, the dominoes, and every target
+// piece whose colour is one of the default cycle (figures and other pieces of their own colour
+// keep it).
+void ApplyTheme(Json& node, const Theme& theme) {
+    const std::string tag = node.value("tag", "");
+    if (node.contains("components"))
+        for (Json& c : node["components"]) {
+            if (c.value("type", "") != "MeshRenderer" || !c.contains("Color")) continue;
+            if (tag == "LevelFloor") c["Color"] = ToJson(theme.floor);
+            else if (tag == "NormalWall") c["Color"] = ToJson(theme.wall);
+            else if (tag == "LevelTarget" && c["Color"] == ToJson(kDominoColor))
+                c["Color"] = ToJson(theme.domino);
+            else if (tag == "LevelTarget")
+                for (std::size_t i = 0; i < kColors.size(); ++i)
+                    if (c["Color"] == ToJson(kColors[i])) {
+                        c["Color"] = ToJson(theme.targets[i]);
+                        break;
+                    }
+        }
+    if (node.contains("children"))
+        for (Json& child : node["children"]) ApplyTheme(child, theme);
+}
 const Json kGateColors[2] = {{0.4, 0.7, 1, 1}, {1, 0.55, 0.3, 1}};
 
 Json Vec(double x, double y, double z) { return Json::array({x, y, z}); }
@@ -147,6 +210,11 @@ public:
         }
         for (Json& piece : pieces) children.push_back(std::move(piece));
         _out.level = {{"name", _r.name}, {"components", Json::array({data})}, {"children", std::move(children)}};
+        const bool isChallenge = _r.name.rfind("ChaLv_", 0) == 0;
+        const int big = isChallenge ? 0 : id[0].get<int>();
+        const Theme& theme = isChallenge ? kChallengeTheme
+                                       : kThemes[static_cast<std::size_t>(big / kBigLevelsPerTheme) % kThemes.size()];
+        ApplyTheme(_out.level, theme);
     }
 
 private:
@@ -235,7 +303,7 @@ private:
                 d["scale"] = Vec(1.2, 1.4, 0.25);
                 Json collider = Box();
                 collider["Friction"] = 0.4;
-                d["components"] = Json::array({{{"type", "Rigidbody"}, {"Mass", 0.6}}, collider, Mesh("Box", {0.98, 0.95, 0.85, 1}),
+                d["components"] = Json::array({{{"type", "Rigidbody"}, {"Mass", 0.6}}, collider, Mesh("Box", ToJson(kDominoColor)),
                                                {{"type", "DominoTorque"}}});
                 out.push_back(std::move(d));
             }
