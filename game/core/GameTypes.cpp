@@ -102,6 +102,13 @@ void RegisterGameTypes(engine::Engine& engine) {
         f.Read("DiamondCount", c.data.DiamondCount);
         f.ReadObject("KeyPos", c.data.KeyPos);
         f.Read("BgColor", c.data.BgColor);
+        for (const auto& [name, field] : {std::pair{"SkyColor", &c.SkyColor}, std::pair{"FogColor", &c.FogColor},
+                                          std::pair{"LightColor", &c.LightColor}})
+            if (f.Has(name)) {
+                engine::Color color;
+                f.Read(name, color);
+                *field = color;
+            }
         int difficulty = static_cast<int>(c.levelDifficulty);
         f.Read("levelDifficulty", difficulty);
         if (difficulty < 0 || difficulty > 4) return f.Error("levelDifficulty", "expected 0 (bonus) to 4");

@@ -52,6 +52,10 @@ public:
 
     LevelData data;
     ELevelDifficulty levelDifficulty = ELevelDifficulty::Dif_1;
+    // The look of the world around the level while it is played (its theme): the sky behind
+    // the field, the colour the distance fades to, the sunlight. A level without them leaves
+    // the world as the level before it had it.
+    std::optional<engine::Color> SkyColor, FogColor, LightColor;
     std::vector<engine::ObjectRef<LevelTarget>> LevelTargets;
     std::vector<engine::ObjectRef<Bomb>> LevelBombs;
     // The diamonds placed for this level; none until they are placed, and again once returned.

@@ -1,6 +1,7 @@
 #include "game/core/LevelManager.h"
 
 #include "engine/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/tasks/Routine.h"
 #include "engine/tasks/Tasks.h"
 #include "game/ball/ControlPlayer.h"
@@ -15,6 +16,7 @@
 #include "game/economy/KeyManager.h"
 #include "game/economy/LuckyGiftManager.h"
 #include "game/economy/RewardWindowManager.h"
+#include "game/effects/FogCam.h"
 #include "game/effects/GradientByMat.h"
 #include "game/level_objects/LevelTarget.h"
 #include "game/platform/AdController.h"
@@ -248,6 +250,7 @@ engine::Routine LevelManager::NextFrame(void (LevelManager::*then)()) {
 }
 
 void LevelManager::BeginPlay() {
+    ApplyLevelLook();
     // A level's play starts on the same beat of fixed steps however it was reached (the menu's
     // tap, the glide to the next sub level, a restart), so it plays out the same.
     engine::Engine& e = GetEngine();
@@ -255,6 +258,17 @@ void LevelManager::BeginPlay() {
     _playBeganAt = e.GetClock().TimePrecise();
     SetLevelState(ELevelState::Playing);
     StartNextBall();
+}
+
+// The world around the level takes the level's theme: the sky, the fog's colour, the sunlight.
+void LevelManager::ApplyLevelLook() {
+    const LevelDataMono* level = _levelRootControl.Get();
+    if (!level) return;
+    engine::Camera* camera = engine::Camera::Main(GetScene());
+    if (camera && level->SkyColor) camera->backgroundColor = *level->SkyColor;
+    if (FogCam* fog = camera ? camera->GetObject().GetComponent<FogCam>() : nullptr; fog && level->FogColor)
+        fog->SetFogColor(*level->FogColor);
+    if (engine::Light* light = engine::Light::Main(GetScene()); light && level->LightColor) light->color = *level->LightColor;
 }
 
 void LevelManager::StartNextBall() {

@@ -106,6 +106,7 @@ private:
     void LevelFailed();
     void LevelSucceed();
     void BeginPlay();
+    void ApplyLevelLook();
     // Engine-timed waits on this component, then `then`.
     engine::Routine AfterSeconds(float seconds, void (LevelManager::*then)());
     engine::Routine NextFrame(void (LevelManager::*then)());

@@ -32,3 +32,8 @@ void FogCam::Attach() {
     cam->RemoveImageEffects(this);
     if (m) cam->AddImageEffect(this, m);
 }
+
+void FogCam::SetFogColor(const engine::Color& color) {
+    newColor = color;
+    if (m) m->SetColor("_Color", newColor);
+}

@@ -17,6 +17,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The colour the distance fades to, from now on.
+    void SetFogColor(const engine::Color& color);
+
     std::shared_ptr<engine::Material> m;  // the fog material
     engine::Color newColor{0.85f, 0.92f, 1.0f, 1};
     float distance = 60;  // world units

@@ -4,6 +4,7 @@
 // played.
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ball/ControllBall.h"
 #include "game/ball/FightCamera.h"
@@ -11,6 +12,7 @@
 #include "game/core/Game.h"
 #include "game/core/ILevelIDHandler.h"
 #include "game/core/LevelDataMono.h"
+#include "game/effects/FogCam.h"
 #include "game/level_objects/LevelTarget.h"
 #include "game/economy/PlayerData.h"
 #include "game/ui/GameOverUI.h"
@@ -370,5 +372,32 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"UnknownComponent",
                     R"({"name": "Level_0_1", "components": [{"type": "NoSuchThing"}]})", "NoSuchThing"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A level's theme colours the world around it when its play begins: the sky, the fog, the sun.
+TEST_F(LevelFlowTest, PlayTakesTheLevelsSkyFogAndLight) {
+    Boot();
+    StartAt({8, 1});
+    ASSERT_EQ(Levels().LevelState(), ELevelState::Playing);
+    const LevelDataMono* level = Levels().LevelRoot()->GetComponent<LevelDataMono>();
+    ASSERT_TRUE(level && level->SkyColor && level->FogColor && level->LightColor);
+    engine::Camera* camera = engine::Camera::Main(engine->GetScene());
+    EXPECT_EQ(camera->backgroundColor, *level->SkyColor);
+    EXPECT_EQ(camera->GetObject().GetComponent<FogCam>()->newColor, *level->FogColor);
+    EXPECT_EQ(engine::Light::Main(engine->GetScene())->color, *level->LightColor);
+    // Another theme's level brings its own.
+    const engine::Color desert = *level->SkyColor;
+    Levels().DestroyLevelRoot(true);
+    Levels().CurLvIDHandler->SetCurLevelID({12, 1});
+    Levels().LoadLevel(true);
+    Levels().StartLevel(0);
+    RunFrames(2);
+    ASSERT_EQ(Levels().LevelState(), ELevelState::Playing);
+    EXPECT_NE(camera->backgroundColor, desert);
+    EXPECT_EQ(camera->backgroundColor, *Levels().LevelRoot()->GetComponent<LevelDataMono>()->SkyColor);
+}
 
 }  // namespace
