@@ -85,6 +85,9 @@ const Theme kChallengeTheme{{0.32, 0.3, 0.42, 1},
                             {0.28, 0.25, 0.42, 1},
                             {0.8, 0.82, 1.0, 1}};
 
+constexpr std::array<double, 4> kDiamondFloor{0.99, 0.93, 0.72, 1};
+constexpr std::array<double, 4> kDiamondRails{1.0, 0.8, 0.2, 1};
+
 Json ToJson(const std::array<double, 4>& c) { return Json::array({c[0], c[1], c[2], c[3]}); }
 
 // Recolours what the generator made in the default look (kColors, the plain floor and walls,
@@ -235,7 +238,14 @@ public:
         const int big = isChallenge ? 0 : id[0].get<int>();
         const Theme& theme = isChallenge ? kChallengeTheme
                                        : kThemes[static_cast<std::size_t>(big / kBigLevelsPerTheme) % kThemes.size()];
-        ApplyTheme(_out.level, theme);
+        // A diamond level (the bonus) is a golden field between golden rails: recognisable at a
+        // glance in any theme.
+        Theme look = theme;
+        if (_r.difficulty == 0) {
+            look.floor = kDiamondFloor;
+            look.wall = kDiamondRails;
+        }
+        ApplyTheme(_out.level, look);
         Json& levelData = _out.level["components"][0];
         levelData["SkyColor"] = ToJson(theme.sky);
         levelData["FogColor"] = ToJson(theme.fog);
