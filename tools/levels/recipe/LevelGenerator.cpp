@@ -127,6 +127,32 @@ Json Mesh(const char* mesh, Json color, bool shadows = true) {
     return m;
 }
 
+// What says "shoot in here" over a goal: two posts either side of its ring, a bar across
+// them, and a red arrow bobbing above, pointing down. Looks only: no collider, nothing the ball
+// can touch.
+Json GoalMarkers() {
+    const auto look = [](const std::string& name, Json position, Json scale, const char* mesh, Json color) {
+        Json n = {{"name", name}, {"position", std::move(position)}, {"scale", std::move(scale)}};
+        n["components"] = Json::array({{{"type", "MeshRenderer"}, {"Mesh", mesh}, {"Color", std::move(color)}}});
+        return n;
+    };
+    Json markers = Json::array({look("Post_L", Vec(-1.35, 0.5, 0), Vec(0.22, 1.2, 0.22), "Cylinder", {1, 1, 1, 1}),
+                                look("Post_R", Vec(1.35, 0.5, 0), Vec(0.22, 1.2, 0.22), "Cylinder", {1, 1, 1, 1}),
+                                look("Bar", Vec(0, 1.7, 0), Vec(2.9, 0.22, 0.22), "Box", {1, 0.85, 0.25, 1})});
+    Json arrow = look("Arrow", Vec(0, 2.7, 0), Vec(0.7, 0.7, 0.7), "Cone", {1, 0.3, 0.3, 1});
+    arrow["rotation"] = Vec(180, 0, 0);
+    arrow["components"].push_back({{"type", "TweenAnimation"},
+                                   {"Kind", "LocalMove"},
+                                   {"To", Vec(0, 0.45, 0)},
+                                   {"Relative", true},
+                                   {"Duration", 0.6},
+                                   {"Loops", -1},
+                                   {"LoopType", "Yoyo"},
+                                   {"Ease", "InOutSine"}});
+    markers.push_back(std::move(arrow));
+    return markers;
+}
+
 Json Box(Json size = Vec(1, 1, 1)) { return {{"type", "BoxCollider"}, {"Size", std::move(size)}}; }
 
 Json Node(const std::string& name, Json position) { return {{"name", name}, {"position", std::move(position)}}; }
@@ -397,6 +423,7 @@ private:
             Json trigger = Box(Vec(2.4, 1.2, 1));
             trigger["IsTrigger"] = true;
             g["components"] = Json::array({trigger, Mesh("Torus", {1, 0.85, 0.25, 1}), {{"type", "LevelGate"}}});
+            g["children"] = GoalMarkers();
             out.push_back(std::move(g));
         } else if (k == "mover") {
             const std::size_t index = p.Has("color") ? static_cast<std::size_t>(p.Num("color", 0)) : _targets;
