@@ -15,6 +15,7 @@ void DominoTorque::OnCollisionEnter(const engine::Collision& collision) {
     if (!body) return;
     const engine::Transform& t = GetTransform();
     const engine::Vector3 force = (collision.contacts.front().normal + engine::Vector3{0, -1, 0} * DownShare) * PushStrength;
-    const engine::Vector3 point = t.Up() * (t.LocalScale().y * 0.5f);
+    // At the domino's own top: a push there tips it over towards the next one.
+    const engine::Vector3 point = t.Position() + t.Up() * (t.LocalScale().y * 0.5f);
     body->AddForceAtPosition(force, point, engine::ForceMode::Force);
 }

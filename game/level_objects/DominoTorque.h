@@ -1,9 +1,11 @@
 #pragma once
 // DominoTorque: a domino that tips over when the ball or a target first strikes it. On that
-// first contact it gets, for one physics step, the force (n + down * 0.2) * 1000 (n the first
-// contact's normal, pointing into the domino) at the world point up * (local y scale * 0.5),
-// up being the domino's own up axis. The point is measured from the world origin, as the
-// levels were tuned with. Later contacts do nothing.
+// first contact it gets, for one physics step, the force (n + down * 0.2) * PushStrength (n the
+// first contact's normal, pointing into the domino) at its own top: its position plus
+// up * (local y scale * 0.5), up being the domino's own up axis. Later contacts do nothing.
+//
+// (Measured from the world origin, and with a push of 1000, the point sat metres away from a
+// domino far down the field and the push threw it into the sky instead of tipping it over.)
 
 #include "engine/scene/Component.h"
 #include "engine/scene/ObjectRef.h"
@@ -16,7 +18,7 @@ class DominoTorque : public engine::Component {
 public:
     using engine::Component::Component;
 
-    static constexpr float PushStrength = 1000.0f;
+    static constexpr float PushStrength = 40.0f;
     static constexpr float DownShare = 0.2f;
 
     bool HasDone() const { return hasdone; }

@@ -206,9 +206,10 @@ TEST_F(PropTest, DominoTipsOnTheFirstStrikeOfTheBallOrATargetOnly) {
             continue;
         }
         EXPECT_TRUE(torque->HasDone());
-        // (0, -0.2, 1) * 1000 N for one 0.02 s step on 1 kg, at (0, 1, 0) from the world origin.
-        ExpectNear(v, {0, -4, 20}, 0.05f);
-        EXPECT_GT(glm::length(w), 1.0f);
+        // (0, -0.2, 1) * 40 N for one 0.02 s step on 1 kg, at the domino's own top: a tip, not a
+        // throw.
+        ExpectNear(v, {0, -0.16f, 0.8f}, 0.05f);
+        EXPECT_GT(w.x, 1.0f) << "it turns forward about its foot's axis";
 
         torque->OnCollisionEnter(Contact(*striker, {0, 0, 1}));
         RunFrames(2);
