@@ -315,10 +315,13 @@ bool SkinManager::HasSkinObj(std::string_view name) {
 
 std::string SkinManager::LoadSkinIcon(std::string_view name) {
     engine::Engine* e = engine::Engine::Current();
-    const std::string path = fmt::format(fmt::runtime(kIconPath), name);
-    if (!e || name.empty() || !engine::Resources::CheckPath(path).empty() ||
-        !e->GetResources().Locate(path, {".png"}).has_value())
-        return {};
+    if (!e || name.empty()) return {};
+    // Looked up on disk once per name: the shop's cells ask again each time they are reused.
+    auto& known = Instance()._iconPaths;
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    std::string path = fmt::format(fmt::runtime(kIconPath), name);
+    if (!engine::Resources::CheckPath(path).empty() || !e->GetResources().Locate(path, {".png"}).has_value()) path.clear();
+    known.emplace(std::string(name), path);
     return path;
 }
 

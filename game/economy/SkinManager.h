@@ -30,6 +30,7 @@
 #include "game/platform/ESkinType.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,8 @@ private:
     engine::ObjectRef<engine::SceneObject> _ballParent, _tailParent;
     std::string _curBallName, _curTailName;
     std::vector<const SkinDataBase*> boxBallskins, boxTailskins;
+    // Icon name to its sprite path ("" when the picture is missing), found once each.
+    std::map<std::string, std::string, std::less<>> _iconPaths;
     // Skins whose visual object is missing (reported once at start-up).
     std::vector<std::pair<ESkinType, std::uint32_t>> _brokenObj;
 };

@@ -77,7 +77,8 @@ std::string SkinViewManager::ShownName(ESkinType type) const {
 bool SkinViewManager::BoxShown() const { return FirstChild(BoxParent.Get()) != nullptr; }
 
 void SkinViewManager::Update() {
-    if (!IsShowing()) return;
+    // The camera is on exactly while something is shown: nothing to look up otherwise.
+    if (!rtCam || !rtCam->Enabled()) return;
     _angle = std::fmod(_angle + kTurnSpeed * GetEngine().GetClock().DeltaTime(), 360.0f);
     for (engine::SceneObject* parent : {SkinTailParent.Get(), SkinBallParent.Get(), BoxParent.Get()})
         if (parent) parent->GetTransform().SetLocalEulerAngles({0, _angle, 0});
