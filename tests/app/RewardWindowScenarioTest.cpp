@@ -91,7 +91,7 @@ TEST_F(RewardWindowScenarioTest, VideosClosedEarlyGiveNothingAndPlayMovesOn) {
 // challenge level; winning it gives its prize (a challenge skin) through the award popup, worn,
 // and closing the popup goes back to the normal level after the one won before.
 TEST_F(RewardWindowScenarioTest, ALevelBoxLeadsToAWonChallengeAndItsPrize) {
-    auto r = Autoplay(800, "--prefs-set key_KMgrKeyCount_Box=int:1 "
+    auto r = Autoplay(1100, "--prefs-set key_KMgrKeyCount_Box=int:1 "
                            "--prefs-set GOT_BALL_SKIN_KEY=string:1,2,5,7,10,11,13,14,16,17,20, "
                            "--prefs-set GOT_TAIL_SKIN_KEY=string:50,51,53,54,56,57,59,60,62,63,65,66,69,");
     ASSERT_EQ(r.exitCode, 0) << r.err;

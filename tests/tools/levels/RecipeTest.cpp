@@ -262,12 +262,13 @@ TEST(RecipeBlocksTest, TargetGroupsPlaceTheirBlocks) {
         std::vector<std::array<double, 3>> at;  // x, y, z of each block in order
     };
     const std::vector<Case> cases = {
+        // Blocks of 1.25; a pyramid's gap is in block edges (1.5 apart here).
         {"pyramid", "pyramid targets 3 at 1 4 gap 1.2",
-         {{-0.2, 0.5, 4}, {1, 0.5, 4}, {2.2, 0.5, 4}, {0.4, 1.5, 4}, {1.6, 1.5, 4}, {1, 2.5, 4}}},
+         {{-0.5, 0.625, 4}, {1, 0.625, 4}, {2.5, 0.625, 4}, {0.25, 1.875, 4}, {1.75, 1.875, 4}, {1, 3.125, 4}}},
         {"brick wall", "brickwall bricks 3 3 at 0 5 brick 1 0.5 0.5 stagger",
          {{-1.02, 0.25, 5}, {0, 0.25, 5}, {1.02, 0.25, 5}, {-0.51, 0.75, 5}, {0.51, 0.75, 5}, {-1.02, 1.25, 5}, {0, 1.25, 5}, {1.02, 1.25, 5}}},
-        {"ring", "ring targets 4 at 1 5 radius 2", {{1, 0.5, 7}, {3, 0.5, 5}, {1, 0.5, 3}, {-1, 0.5, 5}}},
-        {"line", "line targets 3 from -2 0 to 2 4", {{-2, 0.5, 0}, {0, 0.5, 2}, {2, 0.5, 4}}},
+        {"ring", "ring targets 4 at 1 5 radius 2", {{1, 0.625, 7}, {3, 0.625, 5}, {1, 0.625, 3}, {-1, 0.625, 5}}},
+        {"line", "line targets 3 from -2 0 to 2 4", {{-2, 0.625, 0}, {0, 0.625, 2}, {2, 0.625, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,7 +298,7 @@ TEST_F(RecipeGroupStandsTest, NoBlockMovesBeforeTheShot) {
                              "pyramid targets 5 at -2.5 4\n"
                              "brickwall bricks 4 6 at 3 4 stagger\n"
                              "ring targets 6 at -2 9 radius 1.8\n"
-                             "line targets 4 from 1 8 to 4 10\n";
+                             "line targets 4 from 1 7 to 5 10\n";
     recipe::ParseResult parsed = recipe::ParseRecipe(text, "t.level");
     ASSERT_TRUE(parsed.Ok()) << parsed.errors.front();
     recipe::GenerateResult level = recipe::GenerateLevel(parsed.recipe, nullptr);

@@ -40,6 +40,10 @@ struct Theme {
 // Dominoes as the generator makes them, before a theme gives them their colour.
 constexpr std::array<double, 4> kDominoColor{0.98, 0.95, 0.85, 1};
 constexpr int kBigLevelsPerTheme = 4;
+// The edge of a standard target block, metres. Big enough to read from the play view, which
+// must stand far back to show the whole field below the HUD; the groups' default spacings are
+// multiples of it.
+constexpr double kBlock = 1.25;
 const std::array<Theme, 5> kThemes = {{
     // Sky: the first big levels.
     {{0.82, 0.89, 0.97, 1}, {0.45, 0.55, 0.75, 1}, kColors},
@@ -327,17 +331,18 @@ private:
             keypos = Node("KeyPos", Vec(p.positional[0], p.Num("y", 0.6), p.positional[1]));
         } else if (k == "target") {
             const std::size_t index = p.Has("color") ? static_cast<std::size_t>(p.Num("color", 0)) : _targets;
-            const double size = p.Num("size", 1);
+            const double size = p.Num("size", kBlock);
             out.push_back(Target(index, x, p.Num("y", size / 2), z, size, NameOr(p, fmt::format("Target_{}", _targets)), "LevelTarget"));
             ++_targets;
         } else if (k == "row" || k == "stack") {
             const int n = static_cast<int>(p.Num("targets", 1));
-            const double gap = p.Num("gap", 1.6);
+            const double gap = p.Num("gap", 1.6 * kBlock);
             std::size_t index = NextTarget(p);
             for (int i = 0; i < n; ++i, ++index) {
                 const double tx = k == "row" ? x - (n - 1) * gap / 2 + i * gap : x;
                 if (!InField(p, tx, z, "target at")) return;
-                out.push_back(Target(index, tx, k == "row" ? 0.5 : 0.5 + i, z, 1, NameOr(p, fmt::format("Target_{}", index)), "LevelTarget"));
+                const double ty = kBlock / 2 + (k == "row" ? 0 : i * kBlock);
+                out.push_back(Target(index, tx, ty, z, kBlock, NameOr(p, fmt::format("Target_{}", index)), "LevelTarget"));
             }
             _targets = index;
         } else if (k == "pyramid" || k == "brickwall" || k == "ring" || k == "line") {
@@ -427,7 +432,7 @@ private:
             out.push_back(std::move(g));
         } else if (k == "mover") {
             const std::size_t index = p.Has("color") ? static_cast<std::size_t>(p.Num("color", 0)) : _targets;
-            Json m = Target(index, x, 0.5, z, 1, NameOr(p, ""), "LevelTarget");
+            Json m = Target(index, x, kBlock / 2, z, kBlock, NameOr(p, ""), "LevelTarget");
             m["components"][0]["IsKinematic"] = true;
             m["components"][3]["IsMovable"] = true;
             m["components"].push_back(Tween(p));
@@ -477,13 +482,14 @@ private:
             double x, y, z;
         };
         std::vector<Place> places;
-        Json scale = Vec(1, 1, 1);
+        Json scale = Vec(kBlock, kBlock, kBlock);
         const std::string& k = p.kind;
         if (k == "pyramid") {
             const int n = static_cast<int>(p.Num("targets", 1));
-            const double gap = p.Num("gap", 1.1);
+            const double gap = p.Num("gap", 1.1) * kBlock;
             for (int layer = 0; layer < n; ++layer)
-                for (int i = 0; i < n - layer; ++i) places.push_back({x - (n - 1 - layer) * gap / 2 + i * gap, 0.5 + layer, z});
+                for (int i = 0; i < n - layer; ++i)
+                    places.push_back({x - (n - 1 - layer) * gap / 2 + i * gap, kBlock / 2 + layer * kBlock, z});
         } else if (k == "brickwall") {
             const int nx = static_cast<int>(p.Num("bricks", 1, 0)), ny = static_cast<int>(p.Num("bricks", 1, 1));
             const double sx = p.Num("brick", 1, 0), sy = p.Num("brick", 0.5, 1), sz = p.Num("brick", 0.5, 2);
@@ -496,13 +502,13 @@ private:
         } else if (k == "ring") {
             const int n = static_cast<int>(p.Num("targets", 1));
             const double r = p.Num("radius", 1), turn = 2 * 3.14159265358979323846 / n;
-            for (int i = 0; i < n; ++i) places.push_back({x + r * std::sin(i * turn), 0.5, z + r * std::cos(i * turn)});
+            for (int i = 0; i < n; ++i) places.push_back({x + r * std::sin(i * turn), kBlock / 2, z + r * std::cos(i * turn)});
         } else {  // line
             const int n = static_cast<int>(p.Num("targets", 1));
             const double x0 = p.Num("from", 0, 0), z0 = p.Num("from", 0, 1), x1 = p.Num("to", 0, 0), z1 = p.Num("to", 0, 1);
             for (int i = 0; i < n; ++i) {
                 const double t = n == 1 ? 0 : static_cast<double>(i) / (n - 1);
-                places.push_back({x0 + (x1 - x0) * t, 0.5, z0 + (z1 - z0) * t});
+                places.push_back({x0 + (x1 - x0) * t, kBlock / 2, z0 + (z1 - z0) * t});
             }
         }
         // Blocks that start inside each other fly apart at the first step: the level would play
