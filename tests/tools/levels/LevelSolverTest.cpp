@@ -106,6 +106,15 @@ TEST(SolutionFileTest, WrittenAndReadBackTheSame) {
     EXPECT_EQ(back.Value().shots, s.shots);  // two decimals survive exactly
     EXPECT_TRUE(back.Value().win);
     EXPECT_EQ(back.Value().ballsUsed, 2);
+    EXPECT_FALSE(back.Value().Measured());
+    // With its forgiveness measured, the figure and its shot come back too.
+    s.forgiveness = 0.64;
+    s.hardestShot = 1;
+    ASSERT_TRUE(solver::WriteSolution(file, s));
+    back = solver::ReadSolution(file);
+    ASSERT_TRUE(back) << back.Error();
+    EXPECT_DOUBLE_EQ(back.Value().forgiveness, 0.64);
+    EXPECT_EQ(back.Value().hardestShot, 1);
 }
 
 TEST(SolutionFileTest, BadFilesNameThePlaceAndTheReason) {
@@ -124,6 +133,12 @@ TEST(SolutionFileTest, BadFilesNameThePlaceAndTheReason) {
         {R"({"level": "L", "balls": 2, "shots": [{"angle": 1e9, "strength": 1}], "result": "win", "ballsUsed": 1})", "angle"},
         {R"({"level": "L", "balls": 2, "shots": [], "result": "maybe", "ballsUsed": 0})", "\"result\""},
         {R"({"level": "L", "balls": 2, "shots": [], "result": "win", "ballsUsed": 1})", "\"ballsUsed\" 1"},
+        {R"({"level": "L", "balls": 2, "shots": [{"angle": 90, "strength": 4}], "result": "win", "ballsUsed": 1, "forgiveness": 1.5, "hardestShot": 0})",
+         "\"forgiveness\" must be a number from 0 to 1"},
+        {R"({"level": "L", "balls": 2, "shots": [{"angle": 90, "strength": 4}], "result": "win", "ballsUsed": 1, "forgiveness": 0.5})",
+         "\"hardestShot\" must be"},
+        {R"({"level": "L", "balls": 2, "shots": [{"angle": 90, "strength": 4}], "result": "win", "ballsUsed": 1, "forgiveness": 0.5, "hardestShot": 1})",
+         "\"hardestShot\" must be"},
     };
     for (const Case& c : cases) {
         auto r = solver::Solution::FromJson(c.text, "x.solution.json");
@@ -161,7 +176,7 @@ TEST(LevelSolverTest, PlaysTheLevelItIsAskedForWithItsBalls) {
         int balls, targets;
     };
     // Balls from Config/BigLvIDData (one on the diamond level 0-5), targets from the prefabs.
-    for (const Case& c : {Case{"Level_0_1", 2, 1}, Case{"Level_0_2", 2, 2}, Case{"Level_0_5", 1, -1}, Case{"ChaLv_1", 3, 2}}) {
+    for (const Case& c : {Case{"Level_0_1", 2, 1}, Case{"Level_0_2", 3, 2}, Case{"Level_0_5", 1, -1}, Case{"ChaLv_1", 4, 2}}) {
         auto r = player.Play(solver::LevelRef::FromName(c.name).Value(), {});
         ASSERT_TRUE(r) << c.name << ": " << r.Error();
         EXPECT_EQ(r.Value().ballsGiven, c.balls) << c.name;

@@ -65,7 +65,18 @@ Row Store(Row row, const fs::path& levelDir) {
     solution.shots = row.shots;
     solution.win = row.won;
     solution.ballsUsed = row.needed;
-    if (auto written = solver::WriteSolution(solver::SolutionPath(levelDir, row.level), solution); !written) {
+    solution.forgiveness = row.won ? row.forgiveness : -1;
+    solution.hardestShot = row.won ? row.hardestShot : -1;
+    // Not measured this time: the stored figure still holds while the shots are the same.
+    const fs::path file = solver::SolutionPath(levelDir, row.level);
+    if (row.won && !solution.Measured())
+        if (auto stored = solver::ReadSolution(file); stored && stored.Value().Measured() && stored.Value().win &&
+                                                       stored.Value().shots == solution.shots &&
+                                                       stored.Value().ballsUsed == solution.ballsUsed) {
+            solution.forgiveness = stored.Value().forgiveness;
+            solution.hardestShot = stored.Value().hardestShot;
+        }
+    if (auto written = solver::WriteSolution(file, solution); !written) {
         row.won = false;
         row.note = written.Error();
     }

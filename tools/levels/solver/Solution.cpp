@@ -26,6 +26,10 @@ std::string Solution::ToJson() const {
     for (const Shot& s : shots) j["shots"].push_back({{"angle", Round2(s.angle)}, {"strength", Round2(s.strength)}});
     j["result"] = win ? "win" : "none";
     j["ballsUsed"] = ballsUsed;
+    if (Measured()) {
+        j["forgiveness"] = Round2(static_cast<float>(forgiveness));
+        j["hardestShot"] = hardestShot;
+    }
     return j.dump(1) + "\n";
 }
 
@@ -68,6 +72,18 @@ engine::Result<Solution> Solution::FromJson(const std::string& text, const std::
     if (s.ballsUsed < 0 || s.ballsUsed > static_cast<int>(s.shots.size()))
         return R::Fail(source + ": \"ballsUsed\" " + std::to_string(s.ballsUsed) + " is not between 0 and the " +
                        std::to_string(s.shots.size()) + " shots");
+    // The measure is optional, but comes whole: a figure of 0..1 and the shot it belongs to.
+    if (j.contains("forgiveness") || j.contains("hardestShot")) {
+        const auto* f = need("forgiveness", [](const nlohmann::json& v) { return v.is_number(); });
+        if (!f || !std::isfinite(f->get<double>()) || f->get<double>() < 0 || f->get<double>() > 1)
+            return R::Fail(source + ": \"forgiveness\" must be a number from 0 to 1, given with \"hardestShot\"");
+        const auto* h = need("hardestShot", [](const nlohmann::json& v) { return v.is_number_integer(); });
+        if (!h || h->get<int>() < 0 || h->get<int>() >= std::max(1, s.ballsUsed))
+            return R::Fail(source + ": \"hardestShot\" must be the index of one of the " + std::to_string(s.ballsUsed) +
+                           " winning shots, given with \"forgiveness\"");
+        s.forgiveness = f->get<double>();
+        s.hardestShot = h->get<int>();
+    }
     return s;
 }
 

@@ -3,9 +3,11 @@
 // assets/Prefabs/Level/<Name>.solution.json:
 //
 //   {"level": "Level_0_1", "balls": 2, "shots": [{"angle": 90, "strength": 4}],
-//    "result": "win", "ballsUsed": 1}
+//    "result": "win", "ballsUsed": 1, "forgiveness": 0.64, "hardestShot": 0}
 //
-// `balls` is what the level gives, `ballsUsed` how many of the shots the win took.
+// `balls` is what the level gives, `ballsUsed` how many of the shots the win took;
+// `forgiveness` (0..1) and `hardestShot` (from 0) are what `certify --forgiveness` measured for
+// these shots, absent until it has.
 
 #include "engine/core/Result.h"
 #include "tools/levels/solver/LevelSolver.h"
@@ -22,7 +24,10 @@ struct Solution {
     std::vector<Shot> shots;
     bool win = false;
     int ballsUsed = 0;
+    double forgiveness = -1;  // not measured
+    int hardestShot = -1;
 
+    bool Measured() const { return forgiveness >= 0; }
     std::string ToJson() const;
     // Fails naming `source`, the place and the reason.
     static engine::Result<Solution> FromJson(const std::string& text, const std::string& source);
