@@ -60,7 +60,7 @@ class FigureStrikeTest : public FigureTest, public ::testing::WithParamInterface
 TEST_P(FigureStrikeTest, SwaysKinematicUntilTheBallStrikesThenIsKnockedBackAlongTheBallsTravel) {
     Play({FigureAt(0, 3), Spare()});
     LevelTargetMan& fig = Figure();
-    ASSERT_EQ(fig.BodyObjs().size(), 9u);
+    ASSERT_EQ(fig.BodyObjs().size(), 11u);
     EXPECT_TRUE(AllKinematic(true));
     for (const auto& b : fig.BodyObjs()) EXPECT_NE(b->GetComponent<HumanoidObjPart>(), nullptr) << b->GetObject().Name();
     EXPECT_EQ(fig.Body(), fig.MainRig.Get());
@@ -110,9 +110,10 @@ struct Blow {
 
 class FigureCrumpleTest : public FigureTest, public ::testing::WithParamInterface<Blow> {};
 
-// Struck as hard as the ball goes, the figure folds and falls where it stood: no part is thrown
-// higher than a little above the figure's own head or past the floor, and it ends lying down.
-TEST_P(FigureCrumpleTest, StruckAtFullStrengthFallsWithinTheFieldAndEndsLyingOnTheFloor) {
+// Struck as hard as the ball goes (or gently), the figure folds and falls where it stood: down
+// within a second and a half, no part thrown higher than a little above its own head or past the
+// floor, and lying down when it dies.
+TEST_P(FigureCrumpleTest, StruckFallsWithinTheFieldAndEndsLyingOnTheFloor) {
     Play({FigureAt(0, 3), Spare()});
     LevelTargetMan& fig = Figure();
     RunSeconds(0.6);
@@ -120,7 +121,11 @@ TEST_P(FigureCrumpleTest, StruckAtFullStrengthFallsWithinTheFieldAndEndsLyingOnT
     ASSERT_GE(SecondsUntil([&] { return fig.HitReasonIsPlayer; }, 1), 0);
     float top = 0, side = 0, far = 0;
     std::map<std::string, engine::Vector3> last;
+    engine::Rigidbody& head = *fig.GetObject().Find("Head")->GetComponent<engine::Rigidbody>();
+    int frames = 0, downAt = -1;  // frames after the strike until pelvis and head are down
     ASSERT_GE(SecondsUntil([&] {
+        ++frames;
+        if (downAt < 0 && fig.MainRig->Position().y < 0.4f && head.Position().y < 0.6f) downAt = frames;
         for (const auto& b : fig.BodyObjs()) {
             const engine::Vector3 p = b->Position();
             top = std::max(top, p.y);
@@ -130,6 +135,8 @@ TEST_P(FigureCrumpleTest, StruckAtFullStrengthFallsWithinTheFieldAndEndsLyingOnT
         }
         return fig.IsDie();
     }, 3), 0);
+    EXPECT_GE(downAt, 0);
+    EXPECT_LE(downAt * kFrame, 1.5f) << "it folds and falls at once, not standing about";
     EXPECT_LT(top, 2.3f) << "the head stands at 1.63: nothing is thrown up";
     EXPECT_LT(side, 6.5f - 0.5f) << "inside the side walls";
     EXPECT_LT(far, 13.0f - 2.0f) << "well inside the floor's far end";
@@ -143,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FigureCrumpleTest,
                                            Blow{"FullStrengthAtTheChest", 0, 1.25f, {0, 0, 24}},
                                            Blow{"FullStrengthAtTheHead", 0, 1.6f, {0, 0, 24}},
                                            Blow{"GlancingAtTheArm", -0.5f, 1.1f, {0, 0, 24}},
-                                           Blow{"AtTopSpeedFromTheSide", -3, 0.9f, {40, 0, 40 * 2.0f / 3.0f}}),
+                                           Blow{"AtTopSpeedFromTheSide", -3, 0.9f, {40, 0, 40 * 2.0f / 3.0f}},
+                                           Blow{"SlowDiagonal", -2, 0.5f, {8, 0, 8}},
+                                           Blow{"SlowAtTheChest", 0, 1.2f, {0, 0, 6}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FigureTest, GoesLimpStaysJoinedFadesWholeAndDiesOnlyTwoSecondsAfterItsFade) {
@@ -245,7 +254,7 @@ TEST(FigurePlaceTest, ReferencesBecomeRelativeToTheLevelRoot) {
                 ++joints;
                 EXPECT_EQ(c["ConnectedBody"].get<std::string>().rfind("Stack/Man/", 0), 0u) << c.dump();
             }
-    EXPECT_EQ(joints, 8) << "every body but the pelvis hangs on another";
+    EXPECT_EQ(joints, 10) << "every body but the pelvis hangs on another";
 }
 
 }  // namespace
