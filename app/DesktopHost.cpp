@@ -404,15 +404,16 @@ void DesktopHost::ShakeView() {
     const double phase = time * 90.0;
     _shakeOffset = glm::vec3(a * static_cast<float>(std::sin(phase)), a * 0.6f * static_cast<float>(std::cos(phase * 1.3)), 0);
     engine::Transform& t = camera->GetObject().GetTransform();
+    _unshakenAt = t.Position();
     t.SetPosition(t.Position() + t.Rotation() * _shakeOffset);
     _shaken = &camera->GetObject();
 }
 
 void DesktopHost::SettleView() {
-    if (engine::SceneObject* o = _shaken.Get()) {
-        engine::Transform& t = o->GetTransform();
-        t.SetPosition(t.Position() - t.Rotation() * _shakeOffset);
-    }
+    // Back to the very position, not by taking the offset off again: that can miss by a float's
+    // last bit (26.6 became 26.599998), and a window's game would then drift from the same
+    // game played headless or replayed.
+    if (engine::SceneObject* o = _shaken.Get()) o->GetTransform().SetPosition(_unshakenAt);
     _shaken = nullptr;
     _shakeOffset = glm::vec3(0);
 }

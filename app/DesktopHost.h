@@ -160,6 +160,7 @@ private:
     double _shakeUntil = 0;
     engine::ObjectRef<engine::SceneObject> _shaken;  // the camera object moved now, if any
     glm::vec3 _shakeOffset{0};
+    glm::vec3 _unshakenAt{0};  // where the shaken camera stood: it goes back exactly there
     std::uint64_t _frame = 0;  // the frame in progress; 0 before the first
     double _time = 0;          // its game time
 };

@@ -34,7 +34,11 @@ void LevelBuildingChild::OnCollisionEnter(const engine::Collision& collision) {
     if (!IsWakeUp() || hasHit || !collision.object) return;
     if (collision.object->CompareTag(Const::Tags::Player)) {
         hasHit = true;
+        LevelBuildingParent* parent = buildingParent.Get();
+        const bool freesIt = parent && !parent->HasEnableRigs();
         FreeBuilding();
+        // The blow that frees the building brings its upper floors down.
+        if (freesIt) parent->ToppleBy(collision.relativeVelocity);
         // The ball keeps the speed it hit the frozen piece with.
         if (collision.rigidbody) collision.rigidbody->SetVelocity(collision.relativeVelocity);
     }

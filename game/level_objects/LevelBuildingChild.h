@@ -1,7 +1,8 @@
 #pragma once
 // LevelBuildingChild: a piece of a building. Frozen (kinematic) from creation until any piece of
-// its building is hit; the first ball contact frees the whole building and lets the ball keep
-// its speed through the piece.
+// its building is hit; the first ball contact frees the whole building, topples its upper
+// floors by the blow (LevelBuildingParent's "Topple") and lets the ball keep its speed through
+// the piece.
 
 #include "game/level_objects/LevelTarget.h"
 

@@ -5,6 +5,8 @@
 #include "engine/tween/TweenAnimation.h"
 #include "game/level_objects/LevelBuildingChild.h"
 
+#include <algorithm>
+
 void LevelBuildingParent::Awake() {
     hasEnableRigs = false;
     if (!Animation) Animation = GetComponent<engine::TweenAnimation>();
@@ -33,8 +35,34 @@ void LevelBuildingParent::EnableAllRigid() {
             if (engine::Rigidbody* body = c->Body()) body->SetIsKinematic(false);
 }
 
+void LevelBuildingParent::ToppleBy(const engine::Vector3& impact) {
+    engine::Vector3 across(impact.x, 0, impact.z);
+    const float speed = glm::length(across);
+    if (!(Topple > 0) || !(speed > 1e-4f)) return;
+    across /= speed;
+    float low = 0, high = 0;
+    bool first = true;
+    for (auto& child : Children)
+        if (LevelBuildingChild* c = child.Get()) {
+            const float y = c->GetTransform().Position().y;
+            low = first ? y : std::min(low, y);
+            high = first ? y : std::max(high, y);
+            first = false;
+        }
+    if (!(high - low > 1e-3f)) return;  // one floor: nothing stands on anything
+    for (auto& child : Children) {
+        LevelBuildingChild* c = child.Get();
+        engine::Rigidbody* body = c ? c->Body() : nullptr;
+        if (!body || body->IsKinematic()) continue;
+        const float share = (c->GetTransform().Position().y - low) / (high - low);
+        body->AddForce(across * (Topple * glm::length(impact) * share), engine::ForceMode::VelocityChange);
+    }
+}
+
 void ReadBuildingParentFields(LevelBuildingParent& c, engine::PrefabFields& f) {
     f.ReadComponent("Animation", c.Animation);
+    f.Read("Topple", c.Topple);
+    if (!(c.Topple >= 0)) f.Error("Topple", "expected a share of the blow, 0 or more");
     const auto& raw = f.Raw("Children");
     if (raw.is_null()) return;
     if (!raw.is_array()) return f.Error("Children", "expected a list of object paths");

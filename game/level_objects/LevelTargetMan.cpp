@@ -84,6 +84,15 @@ void LevelTargetMan::Die() {
     if (LevelManager* lm = mLevelManager.Get()) lm->UnregisterTarget(this);
 }
 
+engine::Vector3 LevelTargetMan::Knock(const engine::Vector3& impact) {
+    const float speed = glm::length(impact);
+    engine::Vector3 across(impact.x, 0, impact.z);
+    const float acrossLength = glm::length(across);
+    // A ball dropping straight onto the figure pushes it nowhere across the floor.
+    across = acrossLength > 1e-4f ? across / acrossLength : engine::Vector3(0);
+    return (across * KnockBack + engine::Vector3(0, 1, 0) * KnockLift) * speed;
+}
+
 void LevelTargetMan::CollisionEnterEvent(engine::Rigidbody& /*part*/, const engine::Collision& collision) {
     if (hit || !collision.object) return;
     engine::SceneObject& other = *collision.object;
@@ -93,8 +102,7 @@ void LevelTargetMan::CollisionEnterEvent(engine::Rigidbody& /*part*/, const engi
         engine::Rigidbody* main = MainRig.Get();
         if (!main) return;
         BeenHitByPlayer();
-        const float speed = glm::length(collision.relativeVelocity);
-        main->AddForce(engine::Vector3(0, 1, 0) * (speed / ThrowSpeedScale) * ThrowUp, engine::ForceMode::VelocityChange);
+        main->AddForce(Knock(collision.relativeVelocity), engine::ForceMode::VelocityChange);
         if (collision.rigidbody) collision.rigidbody->SetVelocity(collision.relativeVelocity);
         return;
     }

@@ -1,8 +1,13 @@
 #pragma once
 // LevelTargetMan: a humanoid figure. Its body parts are rigid bodies joined into a ragdoll; until
 // it is hit the figure is kinematic and animated (an Animator on the root), then every body goes
-// limp. The ball throws it upwards; a touch by a foreign target that was hit chains to it. The
-// figure has no displacement or rest test: it dies 2 s after its death fade.
+// limp. The ball knocks it back along its own travel, so the figure folds and falls over where it
+// stood; a touch by a foreign target that was hit chains to it. The figure has no displacement or
+// rest test: it dies 2 s after its death fade.
+//
+// (It used to be thrown straight up with a velocity change of |impact speed| / 40 * 100 on the
+// main body: a full-strength ball, 24 units a second, sent the pelvis up at 60 and the whole
+// ragdoll 7 to 14 units into the sky, off the top of the screen.)
 //
 // Prefab form, on the figure's root:
 //   {"type": "LevelTargetMan", "MainRig": "Pelvis", "animator": "", "DeathColor": [...]}
@@ -32,8 +37,10 @@ class LevelTargetMan : public LevelTarget {
 public:
     using LevelTarget::LevelTarget;
 
-    static constexpr float ThrowSpeedScale = 40.0f;  // |relative velocity| / this ...
-    static constexpr float ThrowUp = 100.0f;         // ... times this: the upward velocity change
+    // The knock of the ball on the main body, as a velocity change per unit of impact speed:
+    // along the ball's travel across the floor, and a little upward so the feet leave the floor.
+    static constexpr float KnockBack = 0.2f;
+    static constexpr float KnockLift = 0.05f;
 
     engine::ObjectRef<engine::Animator> animator;
     engine::ObjectRef<engine::Rigidbody> MainRig;
@@ -46,6 +53,9 @@ public:
     // Every body of the figure goes dynamic.
     void EnableRig();
     void CollisionEnterEvent(engine::Rigidbody& part, const engine::Collision& collision);
+    // The velocity change the ball's strike at `impact` (the ball's velocity relative to the
+    // figure) gives the main body.
+    static engine::Vector3 Knock(const engine::Vector3& impact);
 
     const std::vector<engine::ObjectRef<engine::Rigidbody>>& BodyObjs() const { return bodyObjs; }
     bool Hit() const { return hit; }

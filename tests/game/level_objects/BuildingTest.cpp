@@ -1,5 +1,6 @@
 // Buildings: pieces frozen until the building is hit, freed all at once by the first ball
-// contact (which also stops the building's motion and lets the ball keep its speed), and bad
+// contact (which also stops the building's motion and lets the ball keep its speed), a building
+// as the level tool makes it coming down in a heap when the ball knocks out its base, and bad
 // piece lists in the level file.
 
 #include "engine/physics/Rigidbody.h"
@@ -7,10 +8,15 @@
 #include "game/level_objects/LevelBuildingChild.h"
 #include "game/level_objects/LevelBuildingParent.h"
 #include "tests/game/level_objects/TargetLevel.h"
+#include "tools/levels/recipe/LevelGenerator.h"
+#include "tools/levels/recipe/Recipe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -95,16 +101,85 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildingPiecesTest,
                                                                                 "Building/Floor1"}}}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A building the way the level tool makes it, alone on the 13 x 26 floor of level 1-1, the ball
+// at (0, -9) as usual.
+struct Collapse {
+    const char* name;
+    const char* building;  // the recipe's building statement
+    float angle;           // of the shot, degrees (90: straight ahead)
+};
+
+class BuildingCollapseTest : public BuildingTest, public ::testing::WithParamInterface<Collapse> {
+protected:
+    void PlayBuilding() {
+        const std::string text = std::string("level Level_0_1\nfloor; walls normal\nstart 0 -9\n") + GetParam().building + "\n";
+        recipe::ParseResult parsed = recipe::ParseRecipe(text, "collapse.level");
+        ASSERT_TRUE(parsed.Ok()) << parsed.errors.front();
+        recipe::GenerateResult level = recipe::GenerateLevel(parsed.recipe, nullptr);
+        ASSERT_TRUE(level.Ok()) << level.errors.front();
+        Overlay("Prefabs/Level/Level_0_1.json", level.level.dump());
+        Boot();
+        TapField();
+        ASSERT_EQ(Levels().LevelState(), ELevelState::Playing) << Lines();
+    }
+};
+
+// Struck at its base by a full-strength ball, the building comes down with its own weight: every
+// piece that stood on another ends lower than it stood, and no piece is thrown past the floor.
+TEST_P(BuildingCollapseTest, StruckAtItsBaseAtFullStrengthComesDownInAHeapWithinTheField) {
+    PlayBuilding();
+    std::vector<LevelBuildingChild*> pieces = Obj("Building").GetComponentsInChildren<LevelBuildingChild>(true);
+    ASSERT_GT(pieces.size(), 4u);
+    std::map<LevelBuildingChild*, engine::Vector3> start, last;
+    for (LevelBuildingChild* p : pieces) start[p] = last[p] = p->GetTransform().Position();
+    ASSERT_TRUE(Shoot(GetParam().angle, 4)) << shootError;
+    float top = 0, side = 0, far = 0;
+    const auto watch = [&] {
+        bool alive = false;
+        for (LevelBuildingChild* p : pieces) {
+            if (!p->GetObject().ActiveSelf()) continue;
+            alive = true;
+            const engine::Vector3 at = p->GetTransform().Position();
+            last[p] = at;
+            top = std::max(top, at.y);
+            side = std::max(side, std::abs(at.x));
+            far = std::max(far, std::abs(at.z));
+        }
+        return !alive;
+    };
+    ASSERT_GE(SecondsUntil(watch, 8), 0) << "every piece dies once the building is down";
+    EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(), [](auto* p) { return p->HitReasonIsPlayer; }));
+    for (LevelBuildingChild* p : pieces) {
+        if (start[p].y < 0.5f) continue;  // the ground floor
+        EXPECT_LT(last[p].y, start[p].y - 0.3f) << p->GetObject().Name() << " stood at " << start[p].y;
+    }
+    float standTop = 0;
+    for (LevelBuildingChild* p : pieces) standTop = std::max(standTop, start[p].y);
+    EXPECT_LT(top, standTop + 0.6f) << "nothing is thrown up";
+    EXPECT_LT(side, 6.5f - 0.3f) << "inside the side walls";
+    EXPECT_LT(far, 13.0f - 0.5f) << "short of the floor's far end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildingCollapseTest,
+    ::testing::Values(Collapse{"Cube", "building Building at 0 5 size 1.8 1.8 1.8 cut 2 2 2", 90},
+                      Collapse{"Wide", "building Building at 0 5 size 2.7 1.8 1.8 cut 3 2 2", 90},
+                      Collapse{"Tall", "building Building at 0 6 size 1.8 2.7 1.8 cut 2 3 2", 90},
+                      Collapse{"Slab", "building Building at 0 6 size 2.7 1.8 1.2 cut 3 2 1", 90},
+                      Collapse{"NearTheEnd", "building Building at 0 9 size 1.8 1.8 1.8 cut 2 2 2", 90},
+                      Collapse{"OffCentre", "building Building at 2 5 size 1.8 1.8 1.8 cut 2 2 2", 82}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 struct BadPieces {
     const char* name;
-    json children;
+    json parentFields;
     const char* says;
 };
 
 class BadBuildingTest : public BuildingTest, public ::testing::WithParamInterface<BadPieces> {};
 
 TEST_P(BadBuildingTest, IsRefusedWithTheFileAndThePlaceOfTheBadEntry) {
-    Overlay("Prefabs/Level/Level_0_1.json", Level({Building({{"Children", GetParam().children}}), Spare()}));
+    Overlay("Prefabs/Level/Level_0_1.json", Level({Building(GetParam().parentFields), Spare()}));
     Boot();
     const std::string errors = Lines(engine::LogLevel::Error);
     EXPECT_NE(errors.find("Level_0_1"), std::string::npos) << errors;
@@ -114,10 +189,12 @@ TEST_P(BadBuildingTest, IsRefusedWithTheFileAndThePlaceOfTheBadEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadBuildingTest,
-    ::testing::Values(BadPieces{"NotAList", "Building/Roof", "Children: expected a list of object paths"},
-                      BadPieces{"NotAPath", {"Building/Roof", 3}, "Children/1: expected an object path"},
-                      BadPieces{"NoSuchObject", {"Building/Nope"}, "Children/0: no object 'Building/Nope'"},
-                      BadPieces{"NotAPiece", {"Floor"}, "Children/0: object 'Floor' has no LevelBuildingChild"}),
+    ::testing::Values(BadPieces{"NotAList", {{"Children", "Building/Roof"}}, "Children: expected a list of object paths"},
+                      BadPieces{"NotAPath", {{"Children", {"Building/Roof", 3}}}, "Children/1: expected an object path"},
+                      BadPieces{"NoSuchObject", {{"Children", {"Building/Nope"}}}, "Children/0: no object 'Building/Nope'"},
+                      BadPieces{"NotAPiece", {{"Children", {"Floor"}}}, "Children/0: object 'Floor' has no LevelBuildingChild"},
+                      BadPieces{"NegativeTopple", {{"Topple", -0.2}}, "Topple: expected a share of the blow, 0 or more"},
+                      BadPieces{"ToppleNotANumber", {{"Topple", "much"}}, "Topple"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -543,6 +543,14 @@ private:
     }
 
     // A block of size sx × sy × sz standing on the floor, cut into frozen pieces the ball frees.
+    // Struck at the base by a full-strength ball, such a building comes down in a heap where it
+    // stood: the struck pieces are heavy enough not to fly off the floor (with light ones, 1 each
+    // like the ball, they slid 10 to 20 units, past the floor's end), the drag stops what slides,
+    // and the blow topples the upper floors off their columns (see LevelBuildingParent).
+    static constexpr double kPieceDensity = 3;       // mass per unit of volume: 2.2 for a 0.9 cube
+    static constexpr double kPieceDrag = 1;
+    static constexpr double kPieceAngularDrag = 0.5;
+    static constexpr double kBuildingTopple = 0.2;
     void BuildBuilding(const Piece& p, double x, double z, std::vector<Json>& out) {
         const double sx = p.Num("size", 1, 0), sy = p.Num("size", 1, 1), sz = p.Num("size", 1, 2);
         if (!InField(p, x - sx / 2, z - sz / 2, "corner") || !InField(p, x + sx / 2, z + sz / 2, "corner")) return;
@@ -558,10 +566,17 @@ private:
                 for (int iz = 0; iz < cz; ++iz, ++i) {
                     Json& piece = cut.Value()[i];
                     piece["components"][2]["Color"] = Color(static_cast<std::size_t>(ix + iy + iz));
+                    // Each piece weighs by its size, so the ball knocks out the piece it
+                    // strikes instead of sweeping the building off the floor.
+                    const Json& size = piece["scale"];
+                    piece["components"][0]["Mass"] =
+                        kPieceDensity * size[0].get<double>() * size[1].get<double>() * size[2].get<double>();
+                    piece["components"][0]["Drag"] = kPieceDrag;
+                    piece["components"][0]["AngularDrag"] = kPieceAngularDrag;
                     piece.erase("active");  // pieces are active like any node
                 }
         Json building = Node(NameOr(p, "Building"), Vec(x, 0, z));
-        building["components"] = Json::array({{{"type", "LevelBuildingParent"}}});
+        building["components"] = Json::array({{{"type", "LevelBuildingParent"}, {"Topple", kBuildingTopple}}});
         building["children"] = std::move(cut.Value());
         out.push_back(std::move(building));
     }
