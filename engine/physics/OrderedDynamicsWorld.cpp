@@ -13,6 +13,28 @@ namespace {
 
 int Uid(const btCollisionObject* o) { return o->getBroadphaseHandle()->m_uniqueId; }
 
+// What of an object is settled (see the header), kept in its third user index (-1 as Bullet
+// makes it: nothing). Any other change of the object comes through MovedByHand or a new entry.
+enum Settled : int {
+    kBoundsSettled = 1,  // its bounds are what a refresh would give
+    kPoseSettled = 2,    // predicting its pose (dynamic) or reading its motion state (kinematic) changes nothing
+};
+int SettledOf(const btCollisionObject& o) { return std::max(o.getUserIndex3(), 0); }
+void SetSettled(btCollisionObject& o, int settled) { o.setUserIndex3(settled); }
+
+bool IsDynamicBody(const btCollisionObject& o) {
+    return o.getInternalType() == btCollisionObject::CO_RIGID_BODY && !o.isStaticOrKinematicObject();
+}
+
+bool AtRest(const btRigidBody& b) {
+    return b.getLinearVelocity() == btVector3(0, 0, 0) && b.getAngularVelocity() == btVector3(0, 0, 0);
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
+           a.getBasis()[2] == b.getBasis()[2];
+}
+
 // The island a manifold or joint belongs to: that of its side that is a dynamic body.
 int IslandOf(const btCollisionObject& a, const btCollisionObject& b) {
     return a.getIslandTag() >= 0 ? a.getIslandTag() : b.getIslandTag();
@@ -36,7 +58,70 @@ void OrderedDynamicsWorld::addCollisionObject(btCollisionObject* object, int gro
     const std::uint32_t id = _idOf(*object);
     assert(id > 0 && id <= 0x7fffffffu);
     _broadphase.m_gid = static_cast<int>(id) - 1;
+    SetSettled(*object, 0);
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void OrderedDynamicsWorld::MovedByHand(btCollisionObject& object) {
+    SetSettled(object, 0);
+    updateSingleAabb(&object);
+}
+
+void OrderedDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // A new step length changes every prediction and every kinematic velocity.
+    if (timeStep != _settledStep) {
+        _settledStep = timeStep;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) SetSettled(*m_collisionObjects[i], 0);
+    }
+    // Bullet's loop, without the kinematic bodies whose motion state stood still: their
+    // velocities would come out as they are.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        const int settled = SettledOf(*body);
+        if (settled & kPoseSettled) continue;
+        const btTransform before = body->getInterpolationWorldTransform();
+        body->saveKinematicState(timeStep);
+        // Read where the last read left it: the next read, from the same poses, gives the same.
+        if (timeStep != 0 && SameTransform(before, body->getWorldTransform())) SetSettled(*body, settled | kPoseSettled);
+    }
+}
+
+void OrderedDynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    // Bullet's loop, without the bodies asleep at rest whose prediction is the one they have.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        const bool still = !body->isActive() && AtRest(*body);
+        int settled = SettledOf(*body);
+        if (still && (settled & kPoseSettled)) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        settled &= ~kBoundsSettled;
+        SetSettled(*body, still ? settled | kPoseSettled : settled & ~kPoseSettled);
+    }
+}
+
+void OrderedDynamicsWorld::updateAabbs() {
+    // Bullet's refresh of every object, without those settled: their bounds would come out as
+    // they are. An object is settled by a refresh unless it is a dynamic body that is awake.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        const int settled = SettledOf(*o);
+        if (settled & kBoundsSettled) continue;
+        updateSingleAabb(o);
+        if (!IsDynamicBody(*o) || !o->isActive()) SetSettled(*o, settled | kBoundsSettled);
+    }
+}
+
+void OrderedDynamicsWorld::computeOverlappingPairs() {
+    // The broadphase moves an object into its fixed set when its bounds were not set for two
+    // steps (it keeps two lists, and takes the older one at each pass). Everything is kept in
+    // the first list, the pass takes the second, empty one: every object stays where a refresh
+    // of all would keep it.
+    _broadphase.m_stageCurrent = 0;
+    btCollisionWorld::computeOverlappingPairs();
+    _broadphase.m_stageCurrent = 0;
 }
 
 void OrderedDynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
