@@ -22,6 +22,12 @@ enum Settled : int {
 int SettledOf(const btCollisionObject& o) { return std::max(o.getUserIndex3(), 0); }
 void SetSettled(btCollisionObject& o, int settled) { o.setUserIndex3(settled); }
 
+// Two ints as one word that orders like the pair (first, then second).
+std::uint64_t Pair(int first, int second) {
+    const auto bits = [](int v) { return std::uint64_t(static_cast<std::uint32_t>(v) ^ 0x80000000u); };
+    return bits(first) << 32 | bits(second);
+}
+
 bool IsDynamicBody(const btCollisionObject& o) {
     return o.getInternalType() == btCollisionObject::CO_RIGID_BODY && !o.isStaticOrKinematicObject();
 }
@@ -63,6 +69,7 @@ void OrderedDynamicsWorld::addCollisionObject(btCollisionObject* object, int gro
 }
 
 void OrderedDynamicsWorld::MovedByHand(btCollisionObject& object) {
+    _touchingValid = false;  // the engine may drop the object's contact points next
     SetSettled(object, 0);
     updateSingleAabb(&object);
 }
@@ -125,6 +132,7 @@ void OrderedDynamicsWorld::computeOverlappingPairs() {
 }
 
 void OrderedDynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
+    _touchingValid = false;
     // Adding appends and removing moves the last body into the gap: put them back in id order.
     if (const int n = m_nonStaticRigidBodies.size(); n > 1) {
         btRigidBody** first = &m_nonStaticRigidBodies[0];
@@ -239,8 +247,8 @@ void OrderedDynamicsWorld::SortManifolds(std::vector<btPersistentManifold*>& man
             child0 = m->getContactPoint(0).m_index0;
             child1 = m->getContactPoint(0).m_index1;
         }
-        _keyed.push_back({{flipped ? u1 : u0, flipped ? u0 : u1, predictive ? 0 : 1, u0, flipped ? child1 : child0,
-                           flipped ? child0 : child1},
+        _keyed.push_back({{Pair(flipped ? u1 : u0, flipped ? u0 : u1), Pair(predictive ? 0 : 1, u0),
+                           Pair(flipped ? child1 : child0, flipped ? child0 : child1)},
                           m});
     }
     std::stable_sort(_keyed.begin(), _keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
@@ -248,11 +256,26 @@ void OrderedDynamicsWorld::SortManifolds(std::vector<btPersistentManifold*>& man
 }
 
 void OrderedDynamicsWorld::ManifoldsInOrder(std::vector<btPersistentManifold*>& out) {
+    if (_touchingValid) {
+        out = _touching;
+        _touchingValid = false;  // for the first caller after the step only
+        return;
+    }
     out.clear();
     btDispatcher* d = getDispatcher();
     for (int i = 0, n = d->getNumManifolds(); i < n; ++i)
         if (btPersistentManifold* m = d->getManifoldByIndexInternal(i); m->getNumContacts() > 0) out.push_back(m);
     SortManifolds(out);
+}
+
+void OrderedDynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+    _touchingValid = false;  // its manifolds go with it
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void OrderedDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    _touchingValid = false;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 void OrderedDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
@@ -276,17 +299,19 @@ void OrderedDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     for (int i = 0; i < objects; ++i)
         if (btCollisionObject* o = m_collisionObjects[i]; awake(o->getIslandTag())) _bodies.push_back(o);
 
+    // Every touching manifold in order (the contact report after the step takes the same list),
+    // then those to solve, in that order: the order a sort of those alone would give.
+    _touchingValid = false;
+    ManifoldsInOrder(_touching);
+    _touchingValid = true;
     _manifolds.clear();
-    for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
-        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
+    for (btPersistentManifold* m : _touching) {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (o0->getActivationState() == ISLAND_SLEEPING && o1->getActivationState() == ISLAND_SLEEPING) continue;
         if (!d->needsResponse(o0, o1) || !awake(IslandOf(*o0, *o1))) continue;
         _manifolds.push_back(m);
     }
-    SortManifolds(_manifolds);
 
     _constraints.clear();
     for (int i = 0; i < m_constraints.size(); ++i) {

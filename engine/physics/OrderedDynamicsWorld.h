@@ -67,8 +67,11 @@ public:
     // and velocity worked out again at the next step.
     void MovedByHand(btCollisionObject& object);
 
-    // Every manifold of the dispatcher with contact points, in the solving order above.
+    // Every manifold of the dispatcher with contact points, in the solving order above (the
+    // first call right after a step takes the list the step sorted).
     void ManifoldsInOrder(std::vector<btPersistentManifold*>& out);
+    void removeCollisionObject(btCollisionObject* object) override;
+    void removeRigidBody(btRigidBody* body) override;
 
     // Nothing: Bullet's interpolated copy of every awake dynamic body's pose into its motion
     // state is for drawing between steps, and nobody reads it here (the engine writes the
@@ -94,12 +97,15 @@ private:
     std::vector<char> _awakeIslands;
     std::vector<btCollisionObject*> _bodies;
     std::vector<btPersistentManifold*> _manifolds;
+    // The step's manifolds with contact points, sorted; good until the next step or removal.
+    std::vector<btPersistentManifold*> _touching;
+    bool _touchingValid = false;
     std::vector<btTypedConstraint*> _constraints;
     std::vector<const btPersistentManifold*> _predictive;
     // A manifold with its place in the solving order: (smaller id, larger id, predictive first,
-    // first body's id, the child shapes of the smaller and the larger side).
+    // first body's id, the child shapes of the smaller and the larger side), two to a word.
     struct Keyed {
-        std::array<int, 6> key;
+        std::array<std::uint64_t, 3> key;
         btPersistentManifold* manifold;
     };
     std::vector<Keyed> _keyed;
