@@ -13,7 +13,9 @@
 #include "engine/time/Clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace engine {
 
@@ -775,10 +777,23 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 
-void CallOn(Scene& scene, SceneObject& o, const char* hook, const std::function<void(Component&)>& fn) {
-    std::vector<ObjectRef<Component>> targets;
-    targets.reserve(o.Components().size());
-    for (const auto& c : o.Components()) targets.emplace_back(c.get());
+// The hook to every active component the object has when the call begins (a handler may add or
+// remove components). The list is kept on the stack for the usual handful of components.
+template <typename F>
+void CallOn(Scene& scene, SceneObject& o, const char* hook, const F& fn) {
+    constexpr std::size_t kOnStack = 8;
+    const auto& components = o.Components();
+    std::array<ObjectRef<Component>, kOnStack> onStack;
+    std::vector<ObjectRef<Component>> onHeap;
+    std::span<ObjectRef<Component>> targets;
+    if (components.size() <= kOnStack) {
+        for (std::size_t i = 0; i < components.size(); ++i) onStack[i] = components[i].get();
+        targets = std::span(onStack.data(), components.size());
+    } else {
+        onHeap.reserve(components.size());
+        for (const auto& c : components) onHeap.emplace_back(c.get());
+        targets = onHeap;
+    }
     for (auto& ref : targets)
         if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) scene.Call(*c, hook, fn);
 }
@@ -815,6 +830,7 @@ void Deliver(Scene& scene, const ContactEvent& e, bool toA) {
         vOther = other.body.Get() ? other.body->Velocity() : Vector3(0);
     }
     col.relativeVelocity = vOther - vSelf;
+    col.contacts.reserve(e.contacts.size());
     for (const RawContact& rc : e.contacts) {
         ContactPoint p;
         p.point = rc.point;
