@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace engine::physics_detail {
 
@@ -32,8 +33,12 @@ bool IsDynamicBody(const btCollisionObject& o) {
     return o.getInternalType() == btCollisionObject::CO_RIGID_BODY && !o.isStaticOrKinematicObject();
 }
 
+// To the bit (a -0 is not a 0 here): a skipped step must be the very step Bullet would run.
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+
 bool AtRest(const btRigidBody& b) {
-    return b.getLinearVelocity() == btVector3(0, 0, 0) && b.getAngularVelocity() == btVector3(0, 0, 0);
+    const btVector3 zero(0, 0, 0);
+    return SameBits(b.getLinearVelocity(), zero) && SameBits(b.getAngularVelocity(), zero);
 }
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
@@ -86,7 +91,10 @@ void OrderedDynamicsWorld::saveKinematicState(btScalar timeStep) {
         btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
         if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
         const int settled = SettledOf(*body);
-        if (settled & kPoseSettled) continue;
+        // Its velocities as the last read left them (the solver writes them back too).
+        if ((settled & kPoseSettled) && SameBits(body->getLinearVelocity(), body->getInterpolationLinearVelocity()) &&
+            SameBits(body->getAngularVelocity(), body->getInterpolationAngularVelocity()))
+            continue;
         const btTransform before = body->getInterpolationWorldTransform();
         body->saveKinematicState(timeStep);
         // Read where the last read left it: the next read, from the same poses, gives the same.
