@@ -6,12 +6,45 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace engine::physics_detail {
 
 namespace {
 
 int Uid(const btCollisionObject* o) { return o->getBroadphaseHandle()->m_uniqueId; }
+
+// What of an object is settled (see the header), kept in its third user index (-1 as Bullet
+// makes it: nothing). Any other change of the object comes through MovedByHand or a new entry.
+enum Settled : int {
+    kBoundsSettled = 1,  // its bounds are what a refresh would give
+    kPoseSettled = 2,    // predicting its pose (dynamic) or reading its motion state (kinematic) changes nothing
+};
+int SettledOf(const btCollisionObject& o) { return std::max(o.getUserIndex3(), 0); }
+void SetSettled(btCollisionObject& o, int settled) { o.setUserIndex3(settled); }
+
+// Two ints as one word that orders like the pair (first, then second).
+std::uint64_t Pair(int first, int second) {
+    const auto bits = [](int v) { return std::uint64_t(static_cast<std::uint32_t>(v) ^ 0x80000000u); };
+    return bits(first) << 32 | bits(second);
+}
+
+bool IsDynamicBody(const btCollisionObject& o) {
+    return o.getInternalType() == btCollisionObject::CO_RIGID_BODY && !o.isStaticOrKinematicObject();
+}
+
+// To the bit (a -0 is not a 0 here): a skipped step must be the very step Bullet would run.
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+
+bool AtRest(const btRigidBody& b) {
+    const btVector3 zero(0, 0, 0);
+    return SameBits(b.getLinearVelocity(), zero) && SameBits(b.getAngularVelocity(), zero);
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
+           a.getBasis()[2] == b.getBasis()[2];
+}
 
 // The island a manifold or joint belongs to: that of its side that is a dynamic body.
 int IslandOf(const btCollisionObject& a, const btCollisionObject& b) {
@@ -36,10 +69,78 @@ void OrderedDynamicsWorld::addCollisionObject(btCollisionObject* object, int gro
     const std::uint32_t id = _idOf(*object);
     assert(id > 0 && id <= 0x7fffffffu);
     _broadphase.m_gid = static_cast<int>(id) - 1;
+    SetSettled(*object, 0);
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
 }
 
+void OrderedDynamicsWorld::MovedByHand(btCollisionObject& object) {
+    _touchingValid = false;  // the engine may drop the object's contact points next
+    SetSettled(object, 0);
+    updateSingleAabb(&object);
+}
+
+void OrderedDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // A new step length changes every prediction and every kinematic velocity.
+    if (timeStep != _settledStep) {
+        _settledStep = timeStep;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) SetSettled(*m_collisionObjects[i], 0);
+    }
+    // Bullet's loop, without the kinematic bodies whose motion state stood still: their
+    // velocities would come out as they are.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        const int settled = SettledOf(*body);
+        // Its velocities as the last read left them (the solver writes them back too).
+        if ((settled & kPoseSettled) && SameBits(body->getLinearVelocity(), body->getInterpolationLinearVelocity()) &&
+            SameBits(body->getAngularVelocity(), body->getInterpolationAngularVelocity()))
+            continue;
+        const btTransform before = body->getInterpolationWorldTransform();
+        body->saveKinematicState(timeStep);
+        // Read where the last read left it: the next read, from the same poses, gives the same.
+        if (timeStep != 0 && SameTransform(before, body->getWorldTransform())) SetSettled(*body, settled | kPoseSettled);
+    }
+}
+
+void OrderedDynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    // Bullet's loop, without the bodies asleep at rest whose prediction is the one they have.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject()) continue;
+        const bool still = !body->isActive() && AtRest(*body);
+        int settled = SettledOf(*body);
+        if (still && (settled & kPoseSettled)) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        settled &= ~kBoundsSettled;
+        SetSettled(*body, still ? settled | kPoseSettled : settled & ~kPoseSettled);
+    }
+}
+
+void OrderedDynamicsWorld::updateAabbs() {
+    // Bullet's refresh of every object, without those settled: their bounds would come out as
+    // they are. An object is settled by a refresh unless it is a dynamic body that is awake.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        const int settled = SettledOf(*o);
+        if (settled & kBoundsSettled) continue;
+        updateSingleAabb(o);
+        if (!IsDynamicBody(*o) || !o->isActive()) SetSettled(*o, settled | kBoundsSettled);
+    }
+}
+
+void OrderedDynamicsWorld::computeOverlappingPairs() {
+    // The broadphase moves an object into its fixed set when its bounds were not set for two
+    // steps (it keeps two lists, and takes the older one at each pass). Everything is kept in
+    // the first list, the pass takes the second, empty one: every object stays where a refresh
+    // of all would keep it.
+    _broadphase.m_stageCurrent = 0;
+    btCollisionWorld::computeOverlappingPairs();
+    _broadphase.m_stageCurrent = 0;
+}
+
 void OrderedDynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
+    _touchingValid = false;
     // Adding appends and removing moves the last body into the gap: put them back in id order.
     if (const int n = m_nonStaticRigidBodies.size(); n > 1) {
         btRigidBody** first = &m_nonStaticRigidBodies[0];
@@ -154,8 +255,8 @@ void OrderedDynamicsWorld::SortManifolds(std::vector<btPersistentManifold*>& man
             child0 = m->getContactPoint(0).m_index0;
             child1 = m->getContactPoint(0).m_index1;
         }
-        _keyed.push_back({{flipped ? u1 : u0, flipped ? u0 : u1, predictive ? 0 : 1, u0, flipped ? child1 : child0,
-                           flipped ? child0 : child1},
+        _keyed.push_back({{Pair(flipped ? u1 : u0, flipped ? u0 : u1), Pair(predictive ? 0 : 1, u0),
+                           Pair(flipped ? child1 : child0, flipped ? child0 : child1)},
                           m});
     }
     std::stable_sort(_keyed.begin(), _keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
@@ -163,11 +264,26 @@ void OrderedDynamicsWorld::SortManifolds(std::vector<btPersistentManifold*>& man
 }
 
 void OrderedDynamicsWorld::ManifoldsInOrder(std::vector<btPersistentManifold*>& out) {
+    if (_touchingValid) {
+        out = _touching;
+        _touchingValid = false;  // for the first caller after the step only
+        return;
+    }
     out.clear();
     btDispatcher* d = getDispatcher();
     for (int i = 0, n = d->getNumManifolds(); i < n; ++i)
         if (btPersistentManifold* m = d->getManifoldByIndexInternal(i); m->getNumContacts() > 0) out.push_back(m);
     SortManifolds(out);
+}
+
+void OrderedDynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+    _touchingValid = false;  // its manifolds go with it
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+void OrderedDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    _touchingValid = false;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
 void OrderedDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
@@ -191,17 +307,19 @@ void OrderedDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     for (int i = 0; i < objects; ++i)
         if (btCollisionObject* o = m_collisionObjects[i]; awake(o->getIslandTag())) _bodies.push_back(o);
 
+    // Every touching manifold in order (the contact report after the step takes the same list),
+    // then those to solve, in that order: the order a sort of those alone would give.
+    _touchingValid = false;
+    ManifoldsInOrder(_touching);
+    _touchingValid = true;
     _manifolds.clear();
-    for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
-        btPersistentManifold* m = d->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
+    for (btPersistentManifold* m : _touching) {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (o0->getActivationState() == ISLAND_SLEEPING && o1->getActivationState() == ISLAND_SLEEPING) continue;
         if (!d->needsResponse(o0, o1) || !awake(IslandOf(*o0, *o1))) continue;
         _manifolds.push_back(m);
     }
-    SortManifolds(_manifolds);
 
     _constraints.clear();
     for (int i = 0; i < m_constraints.size(); ++i) {

@@ -30,6 +30,19 @@
 // would get alone: the impulses of one island never touch another island's bodies (the static
 // and kinematic sides they may share have no inverse mass and take none), and the solver's
 // early stop on a zero residual only skips iterations that would change nothing.
+//
+// What stands still costs nothing per step. Bullet, told to refresh every object's bounds each
+// step (its default), also re-predicts every sleeping body's pose and re-reads every kinematic
+// body's motion state: with a level's worth of sleeping pieces that was most of a quiet step.
+// Here an object is "settled" once doing that again would give the very same numbers (a body
+// asleep with no velocity, a static object, a kinematic body whose motion state has not moved
+// for two steps), and a settled object is skipped. Skipping must not change what the step
+// computes, so the broadphase keeps its shape too: Bullet's tree moves an object it was not
+// told about for two steps into its "fixed" set, with boxes that are no longer padded, which
+// changes which pairs exist (islands are built from them) and the order in which casts meet
+// objects. Here every object stays in the moving set, as it does when all are refreshed. Only
+// the engine moves objects behind Bullet's back: it says so (`MovedByHand`), and the object is
+// refreshed, and no longer settled, at once and at the next step.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -49,8 +62,16 @@ public:
 
     void addCollisionObject(btCollisionObject* object, int group, int mask) override;
 
-    // Every manifold of the dispatcher with contact points, in the solving order above.
+    // The engine has set the object's transform, its motion state or its shape (scale, a
+    // compound child's pose): its bounds are refreshed now and at the next step, and its pose
+    // and velocity worked out again at the next step.
+    void MovedByHand(btCollisionObject& object);
+
+    // Every manifold of the dispatcher with contact points, in the solving order above (the
+    // first call right after a step takes the list the step sorted).
     void ManifoldsInOrder(std::vector<btPersistentManifold*>& out);
+    void removeCollisionObject(btCollisionObject* object) override;
+    void removeRigidBody(btRigidBody* body) override;
 
     // Nothing: Bullet's interpolated copy of every awake dynamic body's pose into its motion
     // state is for drawing between steps, and nobody reads it here (the engine writes the
@@ -59,6 +80,10 @@ public:
 
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void updateAabbs() override;
+    void computeOverlappingPairs() override;
     void solveConstraints(btContactSolverInfo& info) override;
     void createPredictiveContacts(btScalar timeStep) override;
 
@@ -67,16 +92,20 @@ private:
 
     btDbvtBroadphase& _broadphase;
     IdOf _idOf;
+    btScalar _settledStep = 0;  // the step settled objects were settled at; another unsettles all
     // Scratch lists of one step, kept to reuse their memory.
     std::vector<char> _awakeIslands;
     std::vector<btCollisionObject*> _bodies;
     std::vector<btPersistentManifold*> _manifolds;
+    // The step's manifolds with contact points, sorted; good until the next step or removal.
+    std::vector<btPersistentManifold*> _touching;
+    bool _touchingValid = false;
     std::vector<btTypedConstraint*> _constraints;
     std::vector<const btPersistentManifold*> _predictive;
     // A manifold with its place in the solving order: (smaller id, larger id, predictive first,
-    // first body's id, the child shapes of the smaller and the larger side).
+    // first body's id, the child shapes of the smaller and the larger side), two to a word.
     struct Keyed {
-        std::array<int, 6> key;
+        std::array<std::uint64_t, 3> key;
         btPersistentManifold* manifold;
     };
     std::vector<Keyed> _keyed;

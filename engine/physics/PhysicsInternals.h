@@ -69,6 +69,7 @@ struct BodyState {
     int depth = 0;                // in the scene tree, for parent-first write-back
     Vector3 preVelocity{0};       // linear velocity at the start of the step
     Vector3 lastPosition{0};
+    bool movedSinceStep = false;  // pushed in outside a step (Prepare) since the last step
     float belowSleepTime = 0;     // seconds the energy stayed below the threshold
     btRigidBody* Body() const { return static_cast<btRigidBody*>(record.object.get()); }
 };

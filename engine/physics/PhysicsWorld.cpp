@@ -13,7 +13,9 @@
 #include "engine/time/Clock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace engine {
 
@@ -455,6 +457,7 @@ void WorldImpl::SyncBody(BodyState& b, float dt, bool stepping) {
     const std::uint64_t sig = ChainSignature(o);
     const bool moved = sig != b.record.signature;
     bool rescaled = false;
+    bool reshaped = false;  // a compound child's pose or scale was set
     if (moved) {
         const Transform& t = o.GetTransform();
         const btTransform pose(ToBt(t.Rotation()), ToBt(t.Position()));
@@ -479,8 +482,10 @@ void WorldImpl::SyncBody(BodyState& b, float dt, bool stepping) {
             btTransform rel;
             rescaled = UpdateGeometry(c, &b, &rel) || rescaled;
             b.compound->updateChildTransform(static_cast<int>(i), rel, false);
+            reshaped = true;
         }
-        if (moved || rescaled) b.compound->recalculateLocalAabb();
+        // A child moved within the body changes the body's bounds as much as a move of the body.
+        if (reshaped) b.compound->recalculateLocalAabb();
     }
     if (rescaled) {
         ApplyMassProps(b);
@@ -488,13 +493,23 @@ void WorldImpl::SyncBody(BodyState& b, float dt, bool stepping) {
         // the old size touched. Drop them; the pairs stay and are found again.
         broadphase.getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(), &dispatcher);
     }
-    if (moved || rescaled) world.updateSingleAabb(body);
+    if (moved || rescaled || reshaped) world.MovedByHand(*body);
 
-    if (!stepping) return;
+    if (!stepping) {
+        b.movedSinceStep = b.movedSinceStep || moved;
+        return;
+    }
     if (b.rigidbody->IsKinematic()) {
-        const Vector3 p = o.GetTransform().Position();
-        b.preVelocity = (p - b.lastPosition) / dt;
-        b.lastPosition = p;
+        // Unmoved since the last step, it stands where it stood (and its transform chain is not
+        // walked again for that).
+        if (moved || b.movedSinceStep) {
+            const Vector3 p = o.GetTransform().Position();
+            b.preVelocity = (p - b.lastPosition) / dt;
+            b.lastPosition = p;
+        } else {
+            b.preVelocity = Vector3(0);
+        }
+        b.movedSinceStep = false;
     } else {
         b.preVelocity = FromBt(body->getLinearVelocity());
     }
@@ -521,7 +536,7 @@ void WorldImpl::SyncStandalone(ColliderState& c) {
         broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(), &dispatcher);
     r.object->setWorldTransform(pose);
     r.object->setInterpolationWorldTransform(pose);
-    world.updateSingleAabb(r.object.get());
+    world.MovedByHand(*r.object);
 }
 
 void WorldImpl::SyncIn(float dt) {
@@ -762,10 +777,23 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 
-void CallOn(Scene& scene, SceneObject& o, const char* hook, const std::function<void(Component&)>& fn) {
-    std::vector<ObjectRef<Component>> targets;
-    targets.reserve(o.Components().size());
-    for (const auto& c : o.Components()) targets.emplace_back(c.get());
+// The hook to every active component the object has when the call begins (a handler may add or
+// remove components). The list is kept on the stack for the usual handful of components.
+template <typename F>
+void CallOn(Scene& scene, SceneObject& o, const char* hook, const F& fn) {
+    constexpr std::size_t kOnStack = 8;
+    const auto& components = o.Components();
+    std::array<ObjectRef<Component>, kOnStack> onStack;
+    std::vector<ObjectRef<Component>> onHeap;
+    std::span<ObjectRef<Component>> targets;
+    if (components.size() <= kOnStack) {
+        for (std::size_t i = 0; i < components.size(); ++i) onStack[i] = components[i].get();
+        targets = std::span(onStack.data(), components.size());
+    } else {
+        onHeap.reserve(components.size());
+        for (const auto& c : components) onHeap.emplace_back(c.get());
+        targets = onHeap;
+    }
     for (auto& ref : targets)
         if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) scene.Call(*c, hook, fn);
 }
@@ -802,6 +830,7 @@ void Deliver(Scene& scene, const ContactEvent& e, bool toA) {
         vOther = other.body.Get() ? other.body->Velocity() : Vector3(0);
     }
     col.relativeVelocity = vOther - vSelf;
+    col.contacts.reserve(e.contacts.size());
     for (const RawContact& rc : e.contacts) {
         ContactPoint p;
         p.point = rc.point;
@@ -855,15 +884,44 @@ int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
     return info->m_shapePart == -1 ? info->m_triangleIndex : info->m_shapePart;
 }
 
+// The nearest hit of a cast and, of hits at the very same distance on different objects, the
+// one on the object with the smallest id. Bullet keeps the first nearest hit it meets, and it
+// meets objects in the order of its broadphase tree, whose shape follows everything that is or
+// was in the world: an aim along a row of blocks whose faces line up ended on one block in one
+// world and on its neighbour in another. (Of one compound body's children, the first one met
+// stays: that order is the body's own.)
+class NearestHit {
+public:
+    // Whether a hit at fraction `f` on `object` beats the one kept.
+    bool Beats(btScalar f, const btCollisionObject* object, const btCollisionObject* kept) const {
+        if (!kept) return true;
+        return f < _nearest || (f == _nearest && RecordIdOf(*object) < RecordIdOf(*kept));
+    }
+    // Keeps `f`; answers the fraction the cast must still report hits below: a hair above `f`,
+    // so that one at the same distance is reported too.
+    btScalar Keep(btScalar f) {
+        _nearest = f;
+        return std::nextafter(f, btScalar(2));
+    }
+    btScalar Nearest() const { return _nearest; }
+
+private:
+    btScalar _nearest = 1;
+};
+
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const btVector3& from, const btVector3& to, QueryFilter f)
         : ClosestConvexResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        if (!nearest.Beats(r.m_hitFraction, r.m_hitCollisionObject, m_hitCollisionObject)) return m_closestHitFraction;
         child = ChildIndex(r.m_localShapeInfo);
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+        ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+        m_closestHitFraction = nearest.Keep(r.m_hitFraction);
+        return m_closestHitFraction;
     }
     QueryFilter filter;
+    NearestHit nearest;
     int child = -1;
 };
 
@@ -871,10 +929,14 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, QueryFilter f) : ClosestRayResultCallback(from, to), filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        if (!nearest.Beats(r.m_hitFraction, r.m_collisionObject, m_collisionObject)) return m_closestHitFraction;
         child = ChildIndex(r.m_localShapeInfo);
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        m_closestHitFraction = nearest.Keep(r.m_hitFraction);
+        return m_closestHitFraction;
     }
     QueryFilter filter;
+    NearestHit nearest;
     int child = -1;
 };
 
@@ -925,7 +987,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vector3& origin, float 
     RaycastHit hit;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * dist;
+    hit.distance = cb.nearest.Nearest() * dist;
     hit.collider = _impl->ColliderOf(*r, cb.child);
     hit.rigidbody = r->body ? r->body->rigidbody : nullptr;
     return hit;
@@ -946,7 +1008,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
     RaycastHit hit;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-    hit.distance = cb.m_closestHitFraction * dist;
+    hit.distance = cb.nearest.Nearest() * dist;
     hit.collider = _impl->ColliderOf(*r, cb.child);
     hit.rigidbody = r->body ? r->body->rigidbody : nullptr;
     return hit;

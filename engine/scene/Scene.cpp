@@ -206,6 +206,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
             auto owned = std::move(*it);
             list.erase(it);
             object._parent = nullptr;
+            object.GetTransform().ParentChanged();
             return owned;
         }
     }
@@ -214,6 +215,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 
 void Scene::Attach(std::unique_ptr<SceneObject> object, SceneObject* parent, std::size_t index) {
     object->_parent = parent;
+    object->GetTransform().ParentChanged();
     object->RefreshActiveInHierarchy();
     auto& list = parent ? parent->_children : _roots;
     if (index >= list.size())

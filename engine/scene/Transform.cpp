@@ -15,6 +15,7 @@ void Transform::SetLocalPosition(const Vector3& p) {
     if (!math::IsFinite(p)) return;  // never let NaN into the scene
     _localPosition = p;
     ++_version;
+    DropWorld();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
@@ -22,12 +23,21 @@ void Transform::SetLocalRotation(const Quaternion& q) {
     const float len = glm::length(q);
     _localRotation = len > 1e-6f ? q / len : Quaternion{1, 0, 0, 0};
     ++_version;
+    DropWorld();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     if (!math::IsFinite(s)) return;
     _localScale = s;
     ++_version;
+    DropWorld();
+}
+
+void Transform::DropWorld() {
+    // Nothing below a transform without a kept matrix has one.
+    if (!_worldKept) return;
+    _worldKept = false;
+    for (std::size_t i = 0, n = _owner.ChildCount(); i < n; ++i) _owner.Child(i)->GetTransform().DropWorld();
 }
 
 Matrix4 Transform::LocalMatrix() const {
@@ -37,8 +47,12 @@ Matrix4 Transform::LocalMatrix() const {
 }
 
 Matrix4 Transform::LocalToWorldMatrix() const {
-    const Transform* p = Parent();
-    return p ? p->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (!_worldKept) {
+        const Transform* p = Parent();
+        _world = p ? p->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        _worldKept = true;
+    }
+    return _world;
 }
 
 Vector3 Transform::Position() const {

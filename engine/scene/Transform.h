@@ -1,6 +1,8 @@
 #pragma once
 // Transform: position, rotation and scale of a scene object, local to its parent.
-// World values are derived through the parent chain on request.
+// World values are derived through the parent chain on request; the local-to-world matrix is
+// kept once worked out, until this transform, an ancestor or the parent changes (a change
+// drops the kept matrices of the transform and of every descendant that has one).
 
 #include "engine/math/Math.h"
 
@@ -56,12 +58,19 @@ public:
     // Bumped whenever this transform's local values change (physics and renderers watch it).
     unsigned Version() const { return _version; }
 
+    // The scene calls this when the object leaves or joins a parent.
+    void ParentChanged() { DropWorld(); }
+
 private:
+    void DropWorld();
     SceneObject& _owner;
     Vector3 _localPosition{0, 0, 0};
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     unsigned _version = 0;
+    // The local-to-world matrix while `_worldKept`. A kept matrix's parent has its own kept.
+    mutable Matrix4 _world{1.0f};
+    mutable bool _worldKept = false;
 };
 
 }  // namespace engine

@@ -74,15 +74,23 @@ void DrawForce::SetPosition1(const engine::Vector3& start, const engine::Vector3
     point2 = {start - side * startRadius, middle - side * (endRadius / 2), end - side * endRadius};
 
     // The edges are sampled in the band object's space (it stays at the origin).
-    const engine::Transform& t = GetTransform();
-    std::array<engine::Vector3, 3> local{};
-    for (std::size_t i = 0; i < 3; ++i) local[i] = t.InverseTransformPoint(point1[i]);
-    _curve.SetAnchors(std::span<const engine::Vector3>(local), true);
+    const engine::Matrix4 toLocal = GetTransform().WorldToLocalMatrix();
+    std::array<engine::Vector3, 6> local{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        local[i] = engine::Vector3(toLocal * engine::Vector4(point1[i], 1.0f));
+        local[3 + i] = engine::Vector3(toLocal * engine::Vector4(point2[i], 1.0f));
+    }
+    // A finger held still asks for the band it already has.
+    if (_built && local == _builtAnchors && pointSpace == _builtSpacing && _mesh->Version() == _builtVersion) return;
+    _curve.SetAnchors(std::span<const engine::Vector3>(local.data(), 3), true);
     _curve.Sample(pointSpace, path1);
-    for (std::size_t i = 0; i < 3; ++i) local[i] = t.InverseTransformPoint(point2[i]);
-    _curve.SetAnchors(std::span<const engine::Vector3>(local), true);
+    _curve.SetAnchors(std::span<const engine::Vector3>(local.data() + 3, 3), true);
     _curve.Sample(pointSpace, path2);
     SetRoadMesh2();
+    _built = true;
+    _builtAnchors = local;
+    _builtSpacing = pointSpace;
+    _builtVersion = _mesh->Version();
 }
 
 void DrawForce::SetRoadMesh2() {

@@ -65,4 +65,10 @@ private:
     std::vector<engine::Vector3> _normals;
     std::vector<engine::Vector2> _uvs;
     std::vector<std::uint32_t> _triangles;
+    // What the mesh was last built from (both edges' anchors in the band's space, the spacing)
+    // and the mesh's version right after: the same again rebuilds nothing.
+    bool _built = false;
+    std::array<engine::Vector3, 6> _builtAnchors{};
+    float _builtSpacing = 0;
+    std::uint64_t _builtVersion = 0;
 };

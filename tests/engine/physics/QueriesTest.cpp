@@ -3,7 +3,14 @@
 namespace physics_test {
 namespace {
 
-class QueriesTest : public PhysicsTest {};
+class QueriesTest : public PhysicsTest {
+protected:
+    // For a table of cases: each in a world of its own.
+    void FreshWorld() {
+        engine = std::make_unique<engine::Engine>(engine::EngineOptions{});
+        engine->GetLog().SetSink({});
+    }
+};
 
 TEST_F(QueriesTest, SphereCastReportsDistanceToContactAndTheFaceNormal) {
     auto* target = Box("Target", {0, 0.5f, 3}, {1, 1, 1});
@@ -84,6 +91,81 @@ TEST_F(QueriesTest, CastHitsTheChildColliderOfACompoundAndNamesItsBody) {
 TEST_F(QueriesTest, BodiesCreatedThisFrameAreCastAgainstAtOnce) {
     Box("Fresh", {0, 0, 3}, {1, 1, 1}, true);
     EXPECT_TRUE(Physics().SphereCast({0, 0, 0}, 0.49f, {0, 0, 1}, 10));
+}
+
+// Two boxes in the very same place are hit at the very same distance: the cast names the one
+// that entered the world first, whatever order Bullet's broadphase holds them in. Taking one
+// out and putting it back (a layer change does that, keeping its id) moves it to the end of
+// the broadphase.
+TEST_F(QueriesTest, CastsAmongExactTiesNameTheFirstObjectWhateverTheBroadphaseOrder) {
+    enum class Reentered { None, First, Second };
+    for (const Reentered reentered : {Reentered::None, Reentered::First, Reentered::Second}) {
+        SCOPED_TRACE(static_cast<int>(reentered));
+        FreshWorld();
+        engine::SceneObject* first = Box("First", {0, 0.5f, 3}, {1, 1, 1});
+        engine::SceneObject* second = Box("Second", {0, 0.5f, 3}, {1, 1, 1});
+        Steps(1);
+        if (reentered != Reentered::None) {
+            (reentered == Reentered::First ? first : second)->SetLayer(4);
+            Steps(1);
+        }
+        const auto sphere = Physics().SphereCast({0, 0.5f, 0}, 0.49f, {0, 0, 1}, 20);
+        const auto ray = Physics().Raycast({0, 0.5f, 0}, {0, 0, 1}, 20);
+        ASSERT_TRUE(sphere && ray);
+        EXPECT_EQ(sphere->Object(), first);
+        EXPECT_EQ(ray->Object(), first);
+        EXPECT_NEAR(sphere->distance, 3 - 0.5f - 0.49f, 0.005f);
+        EXPECT_NEAR(ray->distance, 2.5f, 1e-4f);
+    }
+}
+
+// The step skips the bounds of what stands still; whatever the engine moves itself (a static
+// collider, a sleeping body put somewhere else, a kinematic body, a part of a compound body) is
+// found where it is now and no longer where it was, at once and after it has stood still for
+// a while.
+TEST_F(QueriesTest, ObjectsMovedByHandAreCastAgainstWhereTheyAre) {
+    enum class Kind { Static, SleepingBody, KinematicBody, CompoundPart };
+    for (const Kind kind : {Kind::Static, Kind::SleepingBody, Kind::KinematicBody, Kind::CompoundPart}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        FreshWorld();
+        Floor();
+        engine::SceneObject* moved = nullptr;
+        if (kind == Kind::CompoundPart) {
+            auto* root = Scene().CreateObject("Root");
+            root->GetTransform().SetPosition({0, 0.5f, 3});
+            root->AddComponent<engine::Rigidbody>();
+            root->AddComponent<engine::BoxCollider>();
+            moved = Scene().CreateObject("Part", root);
+            moved->AddComponent<engine::BoxCollider>();
+            moved->GetTransform().SetLocalPosition({0, 0, 0.5f});
+        } else {
+            moved = Box("Moved", {0, 0.5f, 3}, {1, 1, 1}, kind != Kind::Static);
+        }
+        engine::Rigidbody* body = moved->GetComponentInParent<engine::Rigidbody>();
+        if (kind == Kind::KinematicBody) body->SetIsKinematic(true);
+        if (body && kind != Kind::KinematicBody) body->Sleep();
+        Steps(10);  // everything stands still: nothing is refreshed any more
+
+        if (kind == Kind::CompoundPart)
+            moved->GetTransform().SetLocalPosition({6, 0, 0.5f});  // the body stays, the part goes
+        else
+            moved->GetTransform().SetPosition({6, 0.5f, 3});
+        Steps(1);
+        const auto castAt = [&](float x) { return Physics().SphereCast({x, 0.5f, 0}, 0.3f, {0, 0, 1}, 20, 1u << 0); };
+        for (int later : {0, 10}) {
+            Steps(later);
+            const auto there = castAt(6);
+            EXPECT_TRUE(there && &there->collider->GetObject() == moved) << later;
+            const auto before = castAt(0);
+            if (kind == Kind::CompoundPart) {
+                // The body's own box is still there.
+                EXPECT_TRUE(before && &before->collider->GetObject() != moved) << later;
+            } else {
+                EXPECT_FALSE(before) << later;
+            }
+        }
+        if (body && kind != Kind::KinematicBody) EXPECT_TRUE(body->IsSleeping());
+    }
 }
 
 TEST_F(QueriesTest, BadCastArgumentsAnswerNothing) {

@@ -308,6 +308,47 @@ TEST_F(SceneTest, TransformParentingKeepsWorldPose) {
     EXPECT_TRUE(engine->GetLog().Contains("own descendant", LogLevel::Error));
 }
 
+// World values are kept once worked out: every change up the chain (a move, turn or scale of
+// the object or of any ancestor, a new parent for it or for an ancestor) gives the values the
+// chain gives when worked out afresh, to the bit.
+TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeUpTheChain) {
+    SceneObject* root = Scene().CreateObject("Root");
+    SceneObject* mid = Scene().CreateObject("Mid", root);
+    SceneObject* leaf = Scene().CreateObject("Leaf", mid);
+    SceneObject* other = Scene().CreateObject("Other");
+    other->GetTransform().SetPosition({-4, 1, 2});
+    other->GetTransform().SetEulerAngles({0, 30, 0});
+    leaf->GetTransform().SetLocalPosition({1, 2, 3});
+    const auto afresh = [&] {
+        Matrix4 m(1.0f);
+        std::vector<const Transform*> chain;
+        for (const SceneObject* o = leaf->Parent(); o; o = o->Parent()) chain.push_back(&o->GetTransform());
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) m = it == chain.rbegin() ? (*it)->LocalMatrix() : m * (*it)->LocalMatrix();
+        return chain.empty() ? leaf->GetTransform().LocalPosition() : Vector3(m * Vector4(leaf->GetTransform().LocalPosition(), 1));
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    } changes[] = {
+        {"root moved", [&] { root->GetTransform().SetPosition({3, 0, -1}); }},
+        {"mid turned", [&] { mid->GetTransform().SetEulerAngles({10, 45, 0}); }},
+        {"root scaled", [&] { root->GetTransform().SetLocalScale({2, 1, 0.5f}); }},
+        {"leaf moved", [&] { leaf->GetTransform().SetLocalPosition({-1, 0, 4}); }},
+        {"leaf under another parent", [&] { leaf->SetParent(other, false); }},
+        {"the new parent moved", [&] { other->GetTransform().SetPosition({5, 5, 5}); }},
+        {"that parent under the old chain", [&] { other->SetParent(mid, false); }},
+        {"the old root turned", [&] { root->GetTransform().SetEulerAngles({0, -60, 20}); }},
+        {"leaf made a root", [&] { leaf->SetParent(nullptr, false); }},
+    };
+    EXPECT_EQ(leaf->GetTransform().Position(), afresh());
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        EXPECT_EQ(leaf->GetTransform().Position(), afresh());
+        EXPECT_EQ(leaf->GetTransform().Position(), afresh()) << "read again, kept";
+    }
+}
+
 TEST_F(SceneTest, SiblingOrderAndPaths) {
     SceneObject* p = Scene().CreateObject("P");
     SceneObject* a = Scene().CreateObject("a", p);

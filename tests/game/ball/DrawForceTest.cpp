@@ -11,6 +11,7 @@
 #include "tests/support/EngineFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -169,6 +170,45 @@ TEST_F(DrawForceTest, NoLengthOrNonFiniteInputClearsTheBand) {
     band->pointSpace = 0;
     Build(MakeDrag("full drag", 4));
     EXPECT_EQ(Mesh().VertexCount(), 0u);
+}
+
+// A finger held still keeps the band as it is (the mesh is not built again, so the renderer
+// uploads nothing); anything that changes it builds it again: another drag, another sample
+// spacing, the band object moved, or the mesh emptied in between.
+TEST_F(DrawForceTest, HeldStillTheBandIsKeptAndAnyChangeBuildsItAgain) {
+    const Drag held = MakeDrag("full drag", 4);
+    Build(held);
+    const std::vector<Vector3> built = Mesh().Vertices();
+    std::uint64_t version = Mesh().Version();
+    Build(held);
+    EXPECT_EQ(Mesh().Version(), version);
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        bool sameBand;  // the held drag gives the band it gave before
+    } changes[] = {
+        {"another drag in between", [&] { Build(MakeDrag("half drag", 2)); }, true},
+        {"finer spacing", [&] { band->pointSpace = 0.005f; }, false},
+        {"band object moved", [&] { band->GetTransform().SetPosition({0.5f, 0.02f, 0}); }, false},
+        {"mesh emptied", [&] { band->Clear(); }, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        version = Mesh().Version();
+        Build(held);
+        const std::uint64_t rebuilt = Mesh().Version();
+        EXPECT_NE(rebuilt, version);
+        EXPECT_EQ(Mesh().Vertices() == built, c.sameBand);
+        Build(held);  // held still again
+        EXPECT_EQ(Mesh().Version(), rebuilt);
+        // Back to the start for the next case.
+        band->pointSpace = 0.01f;
+        band->GetTransform().SetPosition({0, 0.02f, 0});
+        Build(held);
+        ASSERT_EQ(Mesh().Vertices(), built);
+    }
 }
 
 TEST_F(DrawForceTest, OneBandPerEngineMadeAgainAfterItsObjectIsDestroyed) {
