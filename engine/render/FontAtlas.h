@@ -1,12 +1,14 @@
 #pragma once
 // FontAtlas: glyphs of one TrueType font (SDL2_ttf) rasterised on demand into a shared
 // coverage texture (one byte a pixel, drawn as white with that alpha), per pixel size. Works without a window: text is laid out the same headless.
+// The glyphs come from the font's GlyphFaces; Open (in TtfGlyphFaces.cpp) opens them with SDL_ttf.
 //
 // The game's font is WenQuanYi Micro Hei (Latin, digits and Chinese in one file), copied into
 // assets/Fonts/ at build time. A missing font is one error line; text then draws nothing.
 
 #include "engine/core/Result.h"
 #include "engine/math/Math.h"
+#include "engine/render/GlyphFaces.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -38,6 +40,8 @@ public:
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     static Result<std::unique_ptr<FontAtlas>> Open(const std::filesystem::path& file);
+    // An atlas of glyphs from `faces`.
+    static std::unique_ptr<FontAtlas> FromFaces(std::unique_ptr<GlyphFaces> faces);
 
     // The glyph of `codepoint` at `pixelSize` (rounded to whole pixels, 4..256). With an
     // `outline` (pixels, 0..kMaxOutline) the glyph is the font's outline of that width around
@@ -63,22 +67,10 @@ public:
 
 private:
     FontAtlas() = default;
-    struct Sized;
-    // The face at `size` with `outline`: one font object for plain glyphs and one for outlined
-    // ones, resized as needed (opening a face per size costs milliseconds each at start-up).
-    void* FontFor(int size, int outline = 0);  // TTF_Font*
     void ClearAtlas();
     void MakeTexture(int height);  // a new, taller texture with the glyphs so far
 
-    static constexpr std::uintmax_t kMaxFontBytes = 64u * 1024u * 1024u;
-    std::filesystem::path _file;
-    const std::uint8_t* _data = nullptr;  // the font file, mapped; the faces read from it
-    std::size_t _dataSize = 0;
-    struct Face {
-        void* font = nullptr;  // TTF_Font*
-        int size = 0, outline = 0;
-    };
-    Face _plain, _outlined;
+    std::unique_ptr<GlyphFaces> _faces;
     std::map<std::tuple<int, int, char32_t>, Glyph> _glyphs;
     std::shared_ptr<Texture> _texture;
     int _penX = 1, _penY = 1, _rowHeight = 0;

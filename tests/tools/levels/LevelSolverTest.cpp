@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -315,6 +316,26 @@ TEST(RunInForkTest, ManyChildrenAtOnceEachAnsweredWhateverOrderTheyEndIn) {
     EXPECT_EQ(answers[4], "task 4");
     ASSERT_EQ(order.size(), 5u);
     EXPECT_NE(order.front(), 0u);  // the sleeper did not hold the others up
+}
+
+// A level process keeps to the processor it started on, and its snapshots' children with it (run
+// in a child here, so the test process itself is not held anywhere).
+TEST(RunInForkTest, AProcessKeptOnItsProcessorForksChildrenThatStayThereToo) {
+    const std::string failed = testing_support::InChild([]() -> std::string {
+        auto processors = [] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : -1;
+        };
+        solver::StayOnThisProcessor();
+        if (processors() != 1) return "held on " + std::to_string(processors()) + " processors, not 1";
+        const int here = ::sched_getcpu();
+        auto child = solver::RunInFork([&] { return std::to_string(processors()) + " " + std::to_string(::sched_getcpu()); });
+        if (!child) return child.Error();
+        if (child.Value() != "1 " + std::to_string(here)) return "the child ran as '" + child.Value() + "', not on processor " + std::to_string(here);
+        return "";
+    });
+    EXPECT_EQ(failed, "");
 }
 
 class CertifyCommandTest : public ::testing::Test {

@@ -157,7 +157,11 @@ void CertifyLevels(const LevelSolver& solver, const std::vector<std::string>& na
     if (solver.Prefabs()->Size() == 0) (void)solver.WarmUp();
     RunEachInFork(
         names.size(), jobs,
-        [&](std::size_t i) { return Encode(timed([&] { return CertifyHere(solver, names[i], options); })); },
+        [&](std::size_t i) {
+            // Its snapshots' children run where it runs (a level's work is one processor's).
+            StayOnThisProcessor();
+            return Encode(timed([&] { return CertifyHere(solver, names[i], options); }));
+        },
         [&](std::size_t i, engine::Result<std::string> answer) {
             if (!answer && answer.Error().rfind("no ", 0) == 0) {
                 // No process could be made: the same work here.

@@ -6,6 +6,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -176,4 +179,22 @@ int RunCertify(const std::vector<std::string>& args) {
     for (const Row* r : failed)
         std::fprintf(stderr, "slingfall-levels certify: %s cannot be won: %s\n", r->level.c_str(), r->note.c_str());
     return failed.empty() ? 0 : 1;
+}
+
+int RunCertifyCommand(const std::vector<std::string>& args) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path alone = self.parent_path() / "slingfall-levels-certify";
+    if (!ec && self.filename() != alone.filename() && ::access(alone.c_str(), X_OK) == 0) {
+        std::vector<std::string> words{alone.string()};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        std::fflush(nullptr);
+        ::execv(alone.c_str(), argv.data());
+        // Not started after all: the same command here.
+        std::fprintf(stderr, "slingfall-levels certify: could not run %s (%s); certifying here\n", alone.c_str(), std::strerror(errno));
+    }
+    return RunCertify(args);
 }

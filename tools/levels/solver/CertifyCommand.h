@@ -8,3 +8,8 @@
 #include <vector>
 
 int RunCertify(const std::vector<std::string>& args);
+
+// certify as slingfall-levels runs it: in slingfall-levels-certify when that program stands
+// beside the running one (the same command in a process without the window and font libraries,
+// so its forks are cheaper: tools/levels/certify/main.cpp), else RunCertify here.
+int RunCertifyCommand(const std::vector<std::string>& args);

@@ -5,6 +5,7 @@
 
 #if defined(__linux__)
 #include <poll.h>
+#include <sched.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,15 @@ namespace solver {
 #if defined(__linux__)
 
 bool CanFork() { return true; }
+
+void StayOnThisProcessor() {
+    const int cpu = ::sched_getcpu();
+    if (cpu < 0 || cpu >= CPU_SETSIZE) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    (void)::sched_setaffinity(0, sizeof one, &one);
+}
 
 namespace {
 
@@ -146,6 +156,8 @@ void RunEachInFork(std::size_t count, int jobs, const std::function<std::string(
 #else
 
 bool CanFork() { return false; }
+
+void StayOnThisProcessor() {}
 
 engine::Result<std::string> RunInFork(const std::function<std::string()>&) {
     return engine::Result<std::string>::Fail("no child processes on this platform");

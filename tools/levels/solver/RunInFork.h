@@ -29,6 +29,13 @@ bool CanFork();
 // exit).
 engine::Result<std::string> RunInFork(const std::function<std::string()>& fn);
 
+// Keeps this process, and the children it forks from now on, on the processor it runs on now.
+// A snapshot's child then starts where its parent's memory is still in the processor's caches
+// (the two share it page for page until the child writes), and the parent, which only waits
+// for its child, leaves that processor to it: certify's level processes do this.
+// Nothing changes where the process cannot be held so.
+void StayOnThisProcessor();
+
 // task(i) for every i below `count`, each in a child of its own, at most `jobs` children at a
 // time; done(i, answer) is called on this thread as each child ends, in the order they end,
 // with what RunInFork would have answered.
