@@ -130,12 +130,19 @@ struct PairFilter : btOverlapFilterCallback {
 // The id of the record an object in the world belongs to.
 std::uint32_t RecordIdOf(const btCollisionObject& object);
 
+// Bullet's pools of contact manifolds and collision algorithms, in elements. Bullet's own
+// default (4096 each) writes 4 MB of free lists per world up front; our busiest levels hold
+// under 100 manifolds at once. A world that needs more takes them from the heap, as Bullet
+// does past any pool's end: the simulation is the same either way.
+inline constexpr int kContactPoolSize = 512;
+btDefaultCollisionConstructionInfo CollisionPools();
+
 struct WorldImpl {
     explicit WorldImpl(PhysicsWorld& owner);
     ~WorldImpl();
 
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{CollisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

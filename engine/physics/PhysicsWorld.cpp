@@ -97,6 +97,13 @@ btScalar BulletDamping(float drag, float dt) {
     return static_cast<btScalar>(1.0 - std::pow(perStep, 1.0 / dt));
 }
 
+btDefaultCollisionConstructionInfo CollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    return info;
+}
+
 WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(&filter);

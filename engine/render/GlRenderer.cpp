@@ -154,6 +154,11 @@ struct GlRenderer::Impl {
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::unordered_map<const RenderTexture*, GpuTarget> targets;
     GLuint white = 0;
+    // What a mesh without a texture samples: a white texel in the format and with the sampling
+    // of a loaded picture (RGBA, linear, repeat). Software GL makes machine code per texture
+    // format and sampler state, so plain and textured meshes then share the lit pass's code
+    // (one compile fewer before the first frame, and its memory).
+    GLuint meshWhite = 0;
     GLuint emptyVao = 0;
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     Target msaa, resolved, output;
@@ -181,6 +186,7 @@ struct GlRenderer::Impl {
         for (Program* p : {&lit, &caster, &fog, &copy, &ui, &fogMs, &copyMs})
             if (p->id) glDeleteProgram(p->id);
         glDeleteTextures(1, &white);
+        glDeleteTextures(1, &meshWhite);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteVertexArrays(1, &uiVao);
         glDeleteBuffers(1, &uiVbo);
@@ -592,9 +598,9 @@ void WarmUpUi(GlRenderer::Impl& im, bool inWindow) {
 // The first frame's scene passes, each once in the GL state of its first use and drawing
 // nothing, like WarmUpUi: the scene targets at the frame's size (cleared, so their memory is
 // touched here too), the shadow caster into a one-channel target like the shadow map, the lit
-// pass opaque and blended with a white texture and a shadow map bound, and the fog pass from
-// the scene target into the frame's target. A program that fails to compile is one error
-// line; the frame then skips what needs it, as it would have.
+// pass opaque with the meshes' white texel and blended with the glyphs' one (3D text), a
+// shadow map bound, and the fog pass from the scene target into the frame's target. A program
+// that fails to compile is one error line; the frame then skips what needs it, as it would have.
 void WarmUpScene(GlRenderer::Impl& im, Log& log, int w, int h, bool inWindow) {
     std::vector<std::string>* errors = &im.setupErrors;
     const int s = im.samples > 1 ? im.samples : 0;
@@ -663,9 +669,10 @@ void WarmUpScene(GlRenderer::Impl& im, Log& log, int w, int h, bool inWindow) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, im.white);
+        glBindTexture(GL_TEXTURE_2D, im.meshWhite);  // plain and textured meshes
         glDisable(GL_BLEND);
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        glBindTexture(GL_TEXTURE_2D, im.white);  // 3D text, blended over the scene
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
@@ -736,6 +743,11 @@ Status GlRenderer::Setup(const GlRendererOptions& options) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     UploadCoverage(1, 1, &full);
     SetSampling(GL_LINEAR);
+    const std::uint8_t rgba[4] = {255, 255, 255, 255};
+    glGenTextures(1, &im.meshWhite);
+    glBindTexture(GL_TEXTURE_2D, im.meshWhite);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    SetSampling(GL_LINEAR, GL_REPEAT);
     glGenVertexArrays(1, &im.emptyVao);
     glGenVertexArrays(1, &im.uiVao);
     glGenBuffers(1, &im.uiVbo);
@@ -957,7 +969,7 @@ void GlRenderer::DrawCamera(Scene* scene, Camera& camera, bool toScreen) {
         glUniform2f(p.Loc("uTiling"), m.tiling.x, m.tiling.y);
         glUniform1i(p.Loc("uLit"), m.shader == ShaderKind::Lit ? 1 : 0);
         glUniform1i(p.Loc("uReceiveShadow"), shadowsOn && d.receiveShadows ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, im.TextureId(tex));
+        glBindTexture(GL_TEXTURE_2D, tex ? im.TextureId(tex) : im.meshWhite);
         if (m.transparent) {
             // Added light (glows, sparks) or blended over; destination alpha stays either way.
             if (m.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);

@@ -60,7 +60,7 @@ public:
     // The pixels to change: from now on they are the picture (the file's bytes are let go).
     std::vector<std::uint8_t>& MutablePixels() {
         if (_pixels.empty()) DecodeDeferred();
-        _encoded = {};
+        std::vector<std::byte>().swap(_encoded);  // `= {}` would keep the capacity
         ++_version;
         return _pixels;
     }
@@ -71,7 +71,8 @@ public:
     // Lets the decoded pixels go when they can be decoded again from the file's bytes (the
     // renderer calls it once the GPU has its copy); otherwise does nothing.
     void ReleasePixels() {
-        if (!_encoded.empty()) _pixels = {};
+        // Swapped with an empty one: assigning `{}` would clear them but keep their memory.
+        if (!_encoded.empty()) std::vector<std::uint8_t>().swap(_pixels);
     }
 
     TextureWrap wrap = TextureWrap::Repeat;

@@ -1,6 +1,7 @@
 // The GL renderer in this process, on a hidden context (a running X server such as Xvfb, else
 // SDL's offscreen driver): the multisampled scene read by the screen pass against the resolved
-// one, and a shadow pass asked for while the renderer's set-up still holds the context.
+// one, a shadow pass asked for while the renderer's set-up still holds the context, and a
+// mesh without a texture against one with a white picture.
 //
 // Each case runs in a child process: Mesa's driver leaves a few hundred bytes behind at exit,
 // which the leak checker of sanitizer builds would pin on the whole test binary.
@@ -232,6 +233,36 @@ TEST(GlRendererTest, AnOutlinedTextDrawsItsRimUnderTheGlyphs) {
         if (kept * 10 < glyph * 6) return "the rim covers the glyph: " + std::to_string(kept) + " of " + std::to_string(glyph) + " dark pixels left";
         return "";
     }));
+}
+
+// A mesh without a texture samples a white texel of its own (in the format and sampling of a
+// loaded picture, so plain and textured meshes share the lit pass's machine code on software
+// GL): it draws exactly as the same mesh with a white picture, opaque and blended alike.
+TEST(GlRendererTest, AMeshWithoutATextureDrawsAsOneWithAWhitePicture) {
+    for (const float alpha : {1.0f, 0.5f}) {
+        SCOPED_TRACE(alpha < 1 ? "blended" : "opaque");
+        Expect(testing_support::InChild([alpha]() -> std::string {
+            GlRun run;
+            if (!run.app) return "skip: " + run.error;
+            World world(run.engine, false);
+            auto* box = world.box->GetComponent<engine::MeshRenderer>();
+            box->material->color.a = alpha;
+            box->material->transparent = alpha < 1;
+            const auto plain = run.Frame();
+            box->material->texture = std::make_shared<engine::Texture>(
+                "White", 1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+            const auto textured = run.Frame();
+            if (plain.empty() || textured.size() != plain.size()) return "no frame read back";
+            std::size_t off = 0;
+            for (std::size_t i = 0; i < plain.size(); i += 4) off += MaxDelta(plain, textured, i) > 0 ? 1 : 0;
+            if (off > 0) return std::to_string(off) + " pixels differ";
+            // And the box is there at all: the only thing redder than green (floor and sky are not).
+            std::size_t red = 0;
+            for (std::size_t i = 0; i < plain.size(); i += 4) red += plain[i] > plain[i + 1] ? 1 : 0;
+            if (red < 100) return "the box drew " + std::to_string(red) + " reddish pixels";
+            return "";
+        }));
+    }
 }
 
 }  // namespace

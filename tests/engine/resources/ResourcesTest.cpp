@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,6 +80,34 @@ TEST(ResourcesTest, PicturesDecodeTheirPixelsWhenFirstAskedFor) {
     EXPECT_EQ(cut->Pixels(), (std::vector<std::uint8_t>{255, 0, 255, 255}));
     EXPECT_EQ(cut->Width(), 1);
     EXPECT_EQ(cut->Height(), 1);
+}
+
+// Letting the pixels go gives their memory back (the renderer does it for every picture once
+// the GPU has its copy): a 512 x 512 picture holds 1 MB decoded, which must not stay allocated.
+TEST(ResourcesTest, PixelsLetGoGiveTheirMemoryBack) {
+    TempDir assets;
+    constexpr int kSide = 512;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSide) * kSide * 4, 200);
+    const std::vector<std::uint8_t> bytes = tools::EncodePng(kSide, kSide, rgba);
+    std::ofstream(assets.Path() / "Big.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    engine::EngineOptions o;
+    o.assetRoot = assets.Path();
+    engine::Engine e(o);
+    auto t = e.GetResources().LoadTexture(assets.Path() / "Big.png");
+    ASSERT_TRUE(t);
+    const auto held = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;  // in use from the heap and in mapped blocks
+    };
+    const std::size_t before = held();
+    ASSERT_EQ(t.Value()->Pixels().size(), rgba.size());
+    const std::size_t decoded = held();
+    if (decoded < before + rgba.size()) GTEST_SKIP() << "this allocator does not report its blocks";
+    t.Value()->ReleasePixels();
+    EXPECT_TRUE(t.Value()->PixelsDeferred());
+    EXPECT_LT(held(), before + rgba.size() / 10);
+    EXPECT_EQ(t.Value()->Pixels(), rgba);  // and they come back
 }
 
 }  // namespace
