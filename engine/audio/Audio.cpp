@@ -40,12 +40,17 @@ const Audio::Sound* Audio::Read(const std::string& name) {
     } else if (auto file = _resources ? _resources->Locate(path, {".ogg", ".wav"}) : std::nullopt; !file) {
         _log.Error("Audio: \"{}\": no such sound (.ogg or .wav); it stays silent", path);
     } else {
-        std::ifstream in(*file, std::ios::binary);
-        std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // In one read: a music track is megabytes, and an engine forked to judge a shot reads
+        // every sound it meets for the first time.
+        std::ifstream in(*file, std::ios::binary | std::ios::ate);
         auto s = std::make_unique<Sound>();
-        s->bytes.resize(chars.size());
-        std::transform(chars.begin(), chars.end(), s->bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
-        if (!in.good() && !in.eof()) {
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size > 0) {
+            s->bytes.resize(static_cast<std::size_t>(size));
+            in.seekg(0);
+            in.read(reinterpret_cast<char*>(s->bytes.data()), size);
+        }
+        if (!in || size < 0) {
             _log.Error("Audio: {}: cannot be read; it stays silent", file->string());
         } else if (auto seconds = SoundFileSeconds(s->bytes); !seconds) {
             _log.Error("Audio: {}: not an Ogg Vorbis or PCM WAVE sound; it stays silent", file->string());
