@@ -71,6 +71,7 @@ TEST_P(ShippedLevelFloorTest, APersonWinsItAsOftenAsItsPlaceAsks) {
     // The stored figure is what the stored shots measure now.
     solver::SolverOptions o;
     o.assetRoot = Assets();
+    o.snapshots = true;  // the grid goes on from one play of the shots before the hardest
     const solver::LevelSolver player(o);
     const double now = solver::ShotForgiveness(player, ref, s.shots, static_cast<std::size_t>(s.hardestShot), s.ballsUsed);
     EXPECT_NEAR(now, s.forgiveness, 0.005) << level << ": its stored forgiveness is stale; run slingfall-levels certify --forgiveness";

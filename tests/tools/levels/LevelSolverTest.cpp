@@ -240,6 +240,35 @@ TEST(LevelSolverTest, SearchFromSnapshotsAnswersAsFreshPlays) {
     }
 }
 
+TEST(LevelSolverTest, PlaysFromAPrefixAnswerAsWholeFreshPlays) {
+    // The plays of one prefix and several tails, from a forked copy of the prefix's moment,
+    // answer what whole fresh plays answer: tails of one and of two shots, on a level of three
+    // balls (the two-shot tail waits for the ball between its shots), and an empty tail fails.
+    solver::SolverOptions o;
+    o.assetRoot = Assets();
+    const solver::LevelSolver fresh(o);
+    o.snapshots = true;
+    const solver::LevelSolver forked(o);
+    const auto ref = solver::LevelRef::FromName("Level_1_5").Value();
+    const std::vector<solver::Shot> prefix{{60, 4}};
+    const std::vector<std::vector<solver::Shot>> tails{{{120, 4}}, {{100, 2}, {80, 3}}, {{90, 1.2f}}, {}};
+    const auto played = forked.PlayFrom(ref, prefix, tails);
+    ASSERT_EQ(played.size(), tails.size());
+    for (std::size_t i = 0; i + 1 < tails.size(); ++i) {
+        std::vector<solver::Shot> whole = prefix;
+        whole.insert(whole.end(), tails[i].begin(), tails[i].end());
+        auto a = fresh.Play(ref, whole);
+        ASSERT_TRUE(a && played[i]) << i;
+        EXPECT_EQ(a.Value().won, played[i].Value().won) << i;
+        EXPECT_EQ(a.Value().ballsUsed, played[i].Value().ballsUsed) << i;
+        EXPECT_EQ(a.Value().hits, played[i].Value().hits) << i;
+        EXPECT_EQ(a.Value().closeness, played[i].Value().closeness) << i;
+        EXPECT_EQ(a.Value().simSeconds, played[i].Value().simSeconds) << i;
+    }
+    EXPECT_EQ(played[1].Value().ballsUsed, 3);
+    EXPECT_FALSE(played.back());
+}
+
 TEST(LevelSolverTest, TheNarrowSearchComesFirstAndTheFullOneReplaysNothingOfIt) {
     const WalledOffOverlay walled;
     solver::SolverOptions o = walled.SmallSearch();

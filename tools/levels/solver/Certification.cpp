@@ -120,6 +120,10 @@ std::optional<LevelCertificate> Decode(const std::string& bytes, const std::stri
 double ShotForgiveness(const LevelSolver& solver, const LevelRef& level, const std::vector<Shot>& shots, std::size_t index,
                        int ballsUsed, int* playsMade, double* simSeconds) {
     if (index >= shots.size()) return 0;
+    // The shots before the moved one are the same for the whole grid: with snapshots they are
+    // played once, and each point of the grid goes on from there.
+    const std::vector<Shot> prefix(shots.begin(), shots.begin() + static_cast<std::ptrdiff_t>(index));
+    std::vector<std::vector<Shot>> tails;
     int plays = 0, wins = 0;
     for (int a = -kForgiveSteps; a <= kForgiveSteps; ++a)
         for (int st = -kForgiveSteps; st <= kForgiveSteps; ++st) {
@@ -128,14 +132,16 @@ double ShotForgiveness(const LevelSolver& solver, const LevelRef& level, const s
                 ++wins;
                 continue;
             }
-            std::vector<Shot> moved = shots;
-            moved[index].angle += kForgiveAngleStep * static_cast<float>(a);
-            moved[index].strength = std::clamp(moved[index].strength + kForgiveStrengthStep * static_cast<float>(st), 0.0f, 4.0f);
-            auto played = solver.Play(level, moved);
-            if (playsMade) ++*playsMade;
-            if (played && simSeconds) *simSeconds += played.Value().simSeconds;
-            if (played && played.Value().won && played.Value().ballsUsed <= ballsUsed) ++wins;
+            std::vector<Shot> tail(shots.begin() + static_cast<std::ptrdiff_t>(index), shots.end());
+            tail[0].angle += kForgiveAngleStep * static_cast<float>(a);
+            tail[0].strength = std::clamp(tail[0].strength + kForgiveStrengthStep * static_cast<float>(st), 0.0f, 4.0f);
+            tails.push_back(std::move(tail));
         }
+    for (const auto& played : solver.PlayFrom(level, prefix, tails)) {
+        if (playsMade) ++*playsMade;
+        if (played && simSeconds) *simSeconds += played.Value().simSeconds;
+        if (played && played.Value().won && played.Value().ballsUsed <= ballsUsed) ++wins;
+    }
     return static_cast<double>(wins) / static_cast<double>(plays);
 }
 

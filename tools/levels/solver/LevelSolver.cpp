@@ -384,25 +384,38 @@ public:
     Continuations(const Continuations&) = delete;
     Continuations& operator=(const Continuations&) = delete;
 
-    Result<PlayResult> Play(const Shot& shot) {
-        if (!_solver.Options().snapshots || !CanFork()) return Fresh(shot);
+    Result<PlayResult> Play(const Shot& shot) { return Play(std::vector<Shot>{shot}); }
+
+    // The prefix, then `tail` (at least one shot), as LevelSolver::Play plays prefix + tail.
+    Result<PlayResult> Play(const std::vector<Shot>& tail) {
+        if (!_solver.Options().snapshots || !CanFork()) return Fresh(tail);
         if (!_prepared) Prepare();
         if (_stopped) return *_stopped;
-        if (!_session) return Fresh(shot);
+        if (!_session) return Fresh(tail);
         UseEngine guard(_session->GetEngine());
         Session& session = *_session;
-        auto answer = RunInFork([&session, &shot] {
+        const std::size_t before = _prefix.size();
+        auto answer = RunInFork([&session, &tail, before] {
             // The child has only this thread: a lock another thread of certify's held at the
             // fork stays held here, so the child leaves the shared prefab cache alone.
             session.GetEngine().GetResources().SetSharedCache(nullptr);
-            session.TakeShot(shot);
+            PlayResult result;
+            bool stopped = false;
+            for (std::size_t k = 0; k < tail.size(); ++k) {
+                if (k > 0 && !session.ReadyFor(before + k + 1, result)) {
+                    stopped = true;
+                    break;
+                }
+                session.TakeShot(tail[k]);
+                if (session.HasProblem() || session.Ended()) break;
+            }
             WireWriter w;
-            EncodePlayResult(w, session.Finish());
+            EncodePlayResult(w, stopped ? result : session.Finish());
             return w.Take();
         });
         if (!answer) {
             // No snapshot this time (no process could be made): the same play the slow way.
-            if (answer.Error().rfind("no ", 0) == 0) return Fresh(shot);
+            if (answer.Error().rfind("no ", 0) == 0) return Fresh(tail);
             return Result<PlayResult>::Fail("the play of shot " + std::to_string(_prefix.size() + 1) + " failed: " + answer.Error());
         }
         PlayResult decoded;
@@ -432,9 +445,9 @@ public:
     double SteppedSeconds() const { return _stepped; }
 
 private:
-    Result<PlayResult> Fresh(const Shot& shot) {
+    Result<PlayResult> Fresh(const std::vector<Shot>& tail) {
         std::vector<Shot> shots = _prefix;
-        shots.push_back(shot);
+        shots.insert(shots.end(), tail.begin(), tail.end());
         auto r = _solver.Play(_level, shots, _start);
         if (r) _stepped += r.Value().simSeconds;
         return r;
@@ -605,6 +618,16 @@ LevelSolver::LevelSolver(SolverOptions options)
 engine::Status LevelSolver::WarmUp() const {
     Session session(_options, _prefabs);
     return session.Boot(nullptr);
+}
+
+std::vector<engine::Result<PlayResult>> LevelSolver::PlayFrom(const LevelRef& level, const std::vector<Shot>& prefix,
+                                                             const std::vector<std::vector<Shot>>& tails) const {
+    Continuations from(*this, level, prefix, nullptr);
+    std::vector<Result<PlayResult>> out;
+    out.reserve(tails.size());
+    for (const auto& tail : tails)
+        out.push_back(tail.empty() ? Result<PlayResult>::Fail("a play from a prefix needs at least one more shot") : from.Play(tail));
+    return out;
 }
 
 engine::Result<PlayResult> LevelSolver::Play(const LevelRef& level, const std::vector<Shot>& shots,

@@ -142,6 +142,11 @@ public:
     engine::Result<PlayResult> Play(const LevelRef& level, const std::vector<Shot>& shots,
                                     const LevelStart* start = nullptr) const;
 
+    // Each play of prefix + tails[i], answered as Play answers it; with snapshots the prefix is
+    // played once and every tail runs in a forked copy of the moment its first shot is taken.
+    std::vector<engine::Result<PlayResult>> PlayFrom(const LevelRef& level, const std::vector<Shot>& prefix,
+                                                     const std::vector<std::vector<Shot>>& tails) const;
+
     // Searches shots that win `level`. Fails only when the level cannot be set up; a level that
     // was not won answers its best try with best.won false.
     engine::Result<SolveResult> Solve(const LevelRef& level, const LevelStart* start = nullptr) const;
