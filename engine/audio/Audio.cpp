@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include "engine/audio/OggInfo.h"
+#include "engine/core/InputFile.h"
 #include "engine/resources/Resources.h"
 #include "engine/time/Clock.h"
 
@@ -40,19 +41,18 @@ const Audio::Sound* Audio::Read(const std::string& name) {
     } else if (auto file = _resources ? _resources->Locate(path, {".ogg", ".wav"}) : std::nullopt; !file) {
         _log.Error("Audio: \"{}\": no such sound (.ogg or .wav); it stays silent", path);
     } else {
-        // In one read: a music track is megabytes, and an engine forked to judge a shot reads
-        // every sound it meets for the first time.
-        std::ifstream in(*file, std::ios::binary | std::ios::ate);
+        // In one read, with the checks of every outside file (a music track is megabytes, and
+        // every forked judge of a shot reads the sounds it meets first).
+        auto text = ReadInputFile(*file);
         auto s = std::make_unique<Sound>();
-        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-        if (size > 0) {
-            s->bytes.resize(static_cast<std::size_t>(size));
-            in.seekg(0);
-            in.read(reinterpret_cast<char*>(s->bytes.data()), size);
+        if (text) {
+            const auto* first = reinterpret_cast<const std::byte*>(text.Value().data());
+            s->bytes.assign(first, first + text.Value().size());
         }
-        if (!in || size < 0) {
-            _log.Error("Audio: {}: cannot be read; it stays silent", file->string());
-        } else if (auto seconds = SoundFileSeconds(s->bytes); !seconds) {
+        const auto seconds = text ? SoundFileSeconds(s->bytes) : std::nullopt;
+        if (!text) {
+            _log.Error("Audio: {}; it stays silent", text.Error());
+        } else if (!seconds) {
             _log.Error("Audio: {}: not an Ogg Vorbis or PCM WAVE sound; it stays silent", file->string());
         } else {
             s->seconds = *seconds;

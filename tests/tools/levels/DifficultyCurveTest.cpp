@@ -2,6 +2,8 @@
 // floor of each place in the run and the balls that reach it; then every shipped level against
 // its floor, with its forgiveness measured again from its stored shots so a stale figure fails too.
 
+#include "tests/support/EngineFixture.h"
+#include "tools/levels/solver/BallsCommand.h"
 #include "tools/levels/solver/Certification.h"
 #include "tools/levels/solver/DifficultyCurve.h"
 #include "tools/levels/solver/LevelSolver.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -47,6 +51,66 @@ TEST(DifficultyCurveTest, ChanceFloorAndSpareBalls) {
 }
 
 fs::path Assets() { return fs::path(SLINGFALL_SOURCE_DIR) / "assets"; }
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The balls command on a big level of five: the curve's counts go into that level's row and no
+// other byte changes; a level below its floor is named (and still gets the most the curve gives);
+// a level without a measure, or a table row it cannot read, writes nothing.
+TEST(BallsCommandTest, WritesTheCurvesCountsAndWritesNothingItCannotStandBy) {
+    testing_support::TempDir dir;
+    const fs::path levels = dir.Path() / "Prefabs" / "Level";
+    fs::create_directories(levels);
+    struct Level {
+        const char* name;
+        int used;
+        double f;  // < 0: not measured
+    };
+    // 1.0 -> one spare; 0.6 -> two; 0.45 -> three; 0.2 -> three and still below 0.9; the diamond
+    // level keeps its one ball.
+    const Level shipped[] = {{"Level_0_1", 1, 1.0}, {"Level_0_2", 1, 0.6}, {"Level_0_3", 2, 0.45}, {"Level_0_4", 1, 0.2}, {"Level_0_5", 1, -1}};
+    auto store = [&](const Level& l) {
+        solver::Solution s{l.name, l.name == std::string("Level_0_5") ? 1 : 4, std::vector<solver::Shot>(static_cast<std::size_t>(l.used)), true, l.used};
+        if (l.f >= 0) s.forgiveness = l.f, s.hardestShot = 0;
+        ASSERT_TRUE(solver::WriteSolution(solver::SolutionPath(levels, l.name), s));
+    };
+    for (const Level& l : shipped) {
+        fs::copy_file(Assets() / "Prefabs" / "Level" / (std::string(l.name) + ".json"), levels / (std::string(l.name) + ".json"));
+        store(l);
+    }
+    const fs::path table = dir.Path() / "BigLvIDData.csv";
+    const std::string before = "ID,BigLvID,BallCountStr\n0,0,\"2,2,3,3,1\"\n1,1,\"3,3,3,3,4\"\n";
+    std::ofstream(table) << before;
+    auto run = [&](std::string* err) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int rc = RunBalls({"--assets", dir.Path().string(), "--table", table.string(), "--write"});
+        testing::internal::GetCapturedStdout();
+        *err = testing::internal::GetCapturedStderr();
+        return rc;
+    };
+    std::string err;
+    EXPECT_EQ(run(&err), 1);
+    EXPECT_NE(err.find("Level_0_4: a person wins it"), std::string::npos) << err;
+    EXPECT_EQ(ReadText(table), "ID,BigLvID,BallCountStr\n0,0,\"2,3,5,4,1\"\n1,1,\"3,3,3,3,4\"\n");
+
+    store({"Level_0_1", 1, -1});
+    std::ofstream(table) << before;
+    EXPECT_EQ(run(&err), 1);
+    EXPECT_NE(err.find("Level_0_1: its win has no forgiveness measured"), std::string::npos) << err;
+    EXPECT_EQ(ReadText(table), before);
+
+    store({"Level_0_1", 1, 1.0});
+    std::ofstream(table) << "ID,BigLvID,BallCountStr\n0,0,2 2 3 3 1\n";
+    EXPECT_EQ(run(&err), 1);
+    EXPECT_NE(err.find("BigLvIDData.csv:2: not a row"), std::string::npos) << err;
+    EXPECT_EQ(ReadText(table), "ID,BigLvID,BallCountStr\n0,0,2 2 3 3 1\n");
+}
 fs::path LevelDir() { return Assets() / "Prefabs" / "Level"; }
 
 class ShippedLevelFloorTest : public ::testing::TestWithParam<std::string> {};

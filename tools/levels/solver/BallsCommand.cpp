@@ -1,13 +1,13 @@
 #include "tools/levels/solver/BallsCommand.h"
 
 #include "engine/core/InputFile.h"
+#include "tools/common/WriteIfChanged.h"
 #include "tools/levels/solver/DifficultyCurve.h"
 #include "tools/levels/solver/LevelSolver.h"
 #include "tools/levels/solver/Solution.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -167,22 +167,18 @@ int RunBalls(const std::vector<std::string>& args) {
             std::fprintf(stderr, "slingfall-levels balls: %s; nothing written\n", text.Error().c_str());
             return 1;
         }
-        const fs::path tmp = table.string() + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out << text.Value();
-            out.close();
-            std::error_code ec;
-            if (!out || (fs::rename(tmp, table, ec), ec)) {
-                fs::remove(tmp, ec);
-                std::fprintf(stderr, "slingfall-levels balls: %s cannot be written\n", table.string().c_str());
-                return 1;
-            }
+        auto written = tools::WriteIfChanged(table, text.Value());
+        if (!written) {
+            std::fprintf(stderr, "slingfall-levels balls: %s\n", written.Error().c_str());
+            return 1;
         }
-        std::fprintf(stderr,
-                     "slingfall-levels balls: wrote %s; rebuild the tables and run certify again so the solutions "
-                     "carry the new counts\n",
-                     table.string().c_str());
+        if (written.Value() == tools::WriteOutcome::Unchanged)
+            std::fprintf(stderr, "slingfall-levels balls: %s already gives these counts\n", table.string().c_str());
+        else
+            std::fprintf(stderr,
+                         "slingfall-levels balls: wrote %s; rebuild the tables and run certify again so the solutions "
+                         "carry the new counts\n",
+                         table.string().c_str());
     }
     return problems.empty() ? 0 : 1;
 }
